@@ -1,0 +1,234 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "platform/faults.h"
+
+namespace qrx {
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // before the umask
+constexpr mode_t kPermissionBits = 0777;
+constexpr int kUniqueNameTries = 1000;
+constexpr size_t kMaxWholeFile = std::numeric_limits<i32>::max();
+constexpr size_t kFirstReadOfUnknownSize = 4096;
+
+SystemError outcomeOf(long result) { return result < 0 ? SystemError::last() : SystemError{}; }
+
+int openFlags(OpenMode mode) {
+    switch (mode) {
+    case OpenMode::Read: return O_RDONLY;
+    case OpenMode::Update: return O_RDWR;
+    case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
+    case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL;
+    case OpenMode::Write: return O_WRONLY | O_CREAT | O_TRUNC;
+    }
+    return O_RDONLY;
+}
+
+std::optional<struct stat> statusOf(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) return std::nullopt;
+    return status;
+}
+
+// Repeats `step(bytes done so far)` until `total` bytes are done, it fails, or it makes no progress.
+template <typename Step>
+Transfer transferAll(size_t total, Step step) {
+    Transfer transfer;
+    while (transfer.count < total) {
+        const ssize_t count = step(transfer.count);
+        if (count < 0 && errno == EINTR) continue;
+        transfer.error = outcomeOf(count);
+        if (count <= 0) break;
+        transfer.count += static_cast<size_t>(count);
+    }
+    return transfer;
+}
+
+template <typename Step>
+Transfer writeAll(size_t total, Step step) {
+    if (total == 0) return {};
+    if (SystemError fault = fault_before(StoreStep::Write)) return {0, fault};
+    Transfer transfer = transferAll(total, step);
+    if (!transfer.error && transfer.count < total) transfer.error = {ENOSPC};
+    return transfer;
+}
+
+template <typename Container>
+SystemError readWhole(std::string_view path, Container& contents) {
+    contents.clear();
+    File file;
+    if (SystemError error = file.open(path, OpenMode::Read)) return error;
+
+    // One byte more than the file has, so that the first read also finds its end.
+    const u64 size = file.size().value_or(0);
+    size_t room = size > 0 ? size + 1 : kFirstReadOfUnknownSize;
+    for (; room <= kMaxWholeFile; room *= 2) {
+        const size_t filled = contents.size();
+        contents.resize(room);
+        const Transfer got = file.read({reinterpret_cast<u8*>(contents.data()) + filled, room - filled});
+        contents.resize(filled + got.count);
+        if (got.error || contents.size() < room) return got.error;
+    }
+    contents = {};
+    return {EFBIG};
+}
+
+void dropCarriageReturns(std::string& text) {
+    size_t kept = text.find("\r\n");
+    if (kept == std::string::npos) return;
+    for (size_t at = kept; at < text.size(); ++at) {
+        if (text[at] != '\r' || text[at + 1] != '\n') text[kept++] = text[at];
+    }
+    text.resize(kept);
+}
+
+}  // namespace
+
+File::~File() {
+    if (isOpen()) ::close(descriptor_);
+}
+
+File::File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)), writable_(other.writable_) {}
+
+File& File::operator=(File&& other) noexcept {
+    File previous(std::move(*this));
+    descriptor_ = std::exchange(other.descriptor_, -1);
+    writable_ = other.writable_;
+    return *this;
+}
+
+SystemError File::open(std::string_view path, OpenMode mode) {
+    *this = File();
+    const int flags = openFlags(mode);
+    if (flags & O_CREAT) {
+        if (SystemError fault = fault_before(StoreStep::Create)) return fault;
+    }
+    descriptor_ = ::open(path_native(path).c_str(), flags | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+    if (!isOpen()) return SystemError::last();
+    writable_ = mode != OpenMode::Read;
+
+    // The system itself refuses only to write to a directory.
+    if (const auto status = writable_ ? std::nullopt : statusOf(descriptor_); status && S_ISDIR(status->st_mode)) {
+        *this = File();
+        return {EISDIR};
+    }
+    return {};
+}
+
+SystemError File::openUnique(std::string_view stem, std::string& path) {
+    const std::string prefix = std::string(stem) + std::to_string(::getpid()) + '-';
+    SystemError error{EEXIST};
+    for (int attempt = 0; attempt < kUniqueNameTries && error.number == EEXIST; ++attempt) {
+        path = prefix + std::to_string(attempt);
+        error = open(path, OpenMode::CreateNew);
+    }
+    if (error) path.clear();
+    return error;
+}
+
+SystemError File::close() {
+    if (!isOpen()) return {};
+    const SystemError fault = writable_ ? fault_before(StoreStep::Close) : SystemError{};
+    const SystemError error = outcomeOf(::close(std::exchange(descriptor_, -1)));
+    return fault ? fault : error;
+}
+
+SystemError File::lockForWriting() {
+    // A file system without locks must not keep its files from being opened.
+    const SystemError error = outcomeOf(::flock(descriptor_, LOCK_EX | LOCK_NB));
+    return error.number == EWOULDBLOCK ? error : SystemError{};
+}
+
+Transfer File::readAt(u64 offset, std::span<u8> buffer) const {
+    return transferAll(buffer.size(), [&](size_t done) {
+        return ::pread(descriptor_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+    });
+}
+
+Transfer File::writeAt(u64 offset, std::span<const u8> bytes) {
+    return writeAll(bytes.size(), [&](size_t done) {
+        return ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    });
+}
+
+Transfer File::read(std::span<u8> buffer) {
+    return transferAll(buffer.size(),
+                       [&](size_t done) { return ::read(descriptor_, buffer.data() + done, buffer.size() - done); });
+}
+
+Transfer File::write(std::span<const u8> bytes) {
+    return writeAll(bytes.size(),
+                    [&](size_t done) { return ::write(descriptor_, bytes.data() + done, bytes.size() - done); });
+}
+
+SystemError File::seek(u64 offset) { return outcomeOf(::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET)); }
+
+std::optional<u64> File::position() const {
+    const off_t offset = ::lseek(descriptor_, 0, SEEK_CUR);
+    if (offset < 0) return std::nullopt;
+    return static_cast<u64>(offset);
+}
+
+std::optional<u64> File::size() const {
+    const auto status = statusOf(descriptor_);
+    if (!status) return std::nullopt;
+    return static_cast<u64>(status->st_size);
+}
+
+std::optional<FileId> File::id() const {
+    const auto status = statusOf(descriptor_);
+    if (!status) return std::nullopt;
+    return FileId{status->st_dev, status->st_ino};
+}
+
+SystemError File::resize(u64 length) {
+    if (SystemError fault = fault_before(StoreStep::Resize)) return fault;
+    return outcomeOf(::ftruncate(descriptor_, static_cast<off_t>(length)));
+}
+
+SystemError File::reserve(u64 length) {
+    const std::optional<u64> old = size();
+    if (!old) return SystemError::last();
+    if (length <= *old) return {};
+    if (SystemError fault = fault_before(StoreStep::Resize)) return fault;
+
+    const SystemError error{
+        ::posix_fallocate(descriptor_, static_cast<off_t>(*old), static_cast<off_t>(length - *old))};
+    if (error) static_cast<void>(outcomeOf(::ftruncate(descriptor_, static_cast<off_t>(*old))));
+    return error;
+}
+
+SystemError File::sync() {
+    if (SystemError fault = fault_before(StoreStep::Sync)) return fault;
+    const SystemError error = outcomeOf(::fsync(descriptor_));
+    return error.number == EINVAL ? SystemError{} : error;  // a pipe or a device has nothing to sync
+}
+
+SystemError File::copyPermissionsFrom(std::string_view path) {
+    struct stat model {};
+    if (::stat(path_native(path).c_str(), &model) != 0) return SystemError::last();
+    if (::fchown(descriptor_, model.st_uid, model.st_gid) != 0) {
+        static_cast<void>(outcomeOf(::fchown(descriptor_, static_cast<uid_t>(-1), model.st_gid)));
+    }
+    return outcomeOf(::fchmod(descriptor_, model.st_mode & kPermissionBits));
+}
+
+SystemError file_readBytes(std::string_view path, std::vector<u8>& bytes) { return readWhole(path, bytes); }
+
+SystemError file_readText(std::string_view path, std::string& text) {
+    const SystemError error = readWhole(path, text);
+    dropCarriageReturns(text);
+    return error;
+}
+
+}  // namespace qrx

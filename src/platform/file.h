@@ -1,0 +1,87 @@
+// An open file. Nothing is buffered here: a write that succeeds has reached the system.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/integers.h"
+#include "platform/path.h"
+#include "platform/system_error.h"
+
+namespace qrx {
+
+enum class OpenMode {
+    Read,       // a file that exists
+    Update,     // a file that exists, for reading and writing
+    Create,     // for reading and writing; one that exists is emptied
+    CreateNew,  // for reading and writing; fails when the name is taken
+    Write,      // as Create, but only for writing, which is all that a pipe or a device may allow
+};
+
+// How far a read or write came. A read that stops short without an error has met the end of the file.
+struct [[nodiscard]] Transfer {
+    size_t count = 0;
+    SystemError error;
+};
+
+class File {
+public:
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+
+    // A directory is refused, whatever the mode.
+    SystemError open(std::string_view path, OpenMode mode);
+
+    // Creates a file whose name is `stem` and a few characters that make it new, and leaves that name in `path`.
+    SystemError openUnique(std::string_view stem, std::string& path);
+
+    // Answers what the system kept back of earlier writes. The file is closed either way.
+    SystemError close();
+
+    bool isOpen() const { return descriptor_ >= 0; }
+
+    // Keeps out everyone else who asks for this lock, until the file is closed. Fails at once when another has it.
+    SystemError lockForWriting();
+
+    // At an offset, leaving the position alone.
+    Transfer readAt(u64 offset, std::span<u8> buffer) const;
+    Transfer writeAt(u64 offset, std::span<const u8> bytes);
+
+    // At the position, which moves on.
+    Transfer read(std::span<u8> buffer);
+    Transfer write(std::span<const u8> bytes);
+    SystemError seek(u64 offset);
+    std::optional<u64> position() const;
+
+    std::optional<u64> size() const;
+    std::optional<FileId> id() const;
+
+    // Cuts the file, or lengthens it with zeros.
+    SystemError resize(u64 length);
+
+    // Lengthens the file to at least `length` with disk space behind it, so that later writes cannot run out of room.
+    // On failure the file keeps its old length.
+    SystemError reserve(u64 length);
+
+    // Returns when the contents are on the disk.
+    SystemError sync();
+
+    // Gives this file the permissions and, where that is allowed, the owner of the one at `path`.
+    SystemError copyPermissionsFrom(std::string_view path);
+
+private:
+    int descriptor_ = -1;
+    bool writable_ = false;
+};
+
+// A whole file. None of the formats reaches past 2 GiB, so a longer one, or an endless one, fails with EFBIG.
+SystemError file_readBytes(std::string_view path, std::vector<u8>& bytes);
+
+// The same for a text, in which CR LF reads as LF.
+SystemError file_readText(std::string_view path, std::string& text);
+
+}  // namespace qrx

@@ -1,0 +1,23 @@
+# Commands that every transcript may use.
+
+# hex FILE [OFFSET [COUNT]]: the bytes in hexadecimal, sixteen a line.
+hex() { od -A n -v -t x1 -j "$((${2:-0}))" ${3:+-N "$(($3))"} "$1" | cut -c 2-; }
+
+# words FILE OFFSET COUNT: COUNT little-endian signed 32-bit numbers, on one line.
+words() { od -A n -v -t d4 -j "$(($2))" -N "$((4 * ($3)))" "$1" | xargs; }
+
+# poke FILE OFFSET BYTE...: overwrites bytes, each given in hexadecimal.
+poke() {
+    local file=$1 offset=$2
+    shift 2
+    printf '%b' "${@/#/\\x}" | dd of="$file" bs=1 seek="$((offset))" conv=notrunc status=none
+}
+
+# size FILE: its length in bytes.
+size() { stat -L -c %s "$1"; }
+
+# quiet COMMAND...: runs a tool and drops its banner, the first line of what it prints.
+quiet() {
+    "$@" 2>&1 | tail -n +2
+    return "${PIPESTATUS[0]}"
+}
