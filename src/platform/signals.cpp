@@ -44,11 +44,13 @@ void signal_install(int signal, SignalHandler handler) {
     ::sigaction(signal, &action, nullptr);
 }
 
+void signal_installUnlessHandled(int signal, SignalHandler handler) {
+    if (handlerOf(signal) == SIG_DFL) signal_install(signal, handler);
+}
+
 void signal_beforeTermination(void (*cleanUp)()) {
     terminationCleanUp = cleanUp;
-    for (const int signal : kTerminationSignals) {
-        if (handlerOf(signal) == SIG_DFL) signal_install(signal, cleanUpAndEnd);
-    }
+    for (const int signal : kTerminationSignals) signal_installUnlessHandled(signal, cleanUpAndEnd);
 }
 
 void signal_reportFailedWrites() {

@@ -11,6 +11,9 @@ using SignalHandler = void (*)(int signal);
 // was started ignoring, as a background job ignores interrupts, stays ignored.
 void signal_install(int signal, SignalHandler handler);
 
+// The same, unless the program already handles the signal.
+void signal_installUnlessHandled(int signal, SignalHandler handler);
+
 // Has `cleanUp` run before an interrupt, a termination request or a hang-up ends the process, unless the program
 // handles that signal itself.
 void signal_beforeTermination(void (*cleanUp)());
@@ -25,6 +28,8 @@ public:
     ~SignalsHeld();
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+    const sigset_t& maskBefore() const { return previous_; }
 
 private:
     sigset_t previous_{};

@@ -1,0 +1,125 @@
+#include "kez/support/block_file.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "tools/numbers.h"
+
+namespace qrx::kez {
+namespace {
+
+constexpr size_t kBlockSize = 512;
+constexpr size_t kSmallestWindow = 2 * kWindowUnit;
+
+void clearDirty(BlockFile& block) { block.dirtyBegin = block.dirtyEnd = 0; }
+
+void forgetWindow(BlockFile& block) {
+    block.mappable = block.validBytes = 0;
+    clearDirty(block);
+}
+
+void setValidBytes(BlockFile& block, size_t count) {
+    block.validBytes = count;
+    std::ranges::fill(std::span(block.window).subspan(count), 0);
+}
+
+// As much of a range as one window can serve, moving the window only when it holds none of it.
+std::span<u8> mapPiece(BlockFile& block, u64 offset, size_t length) {
+    const u64 start = offset - block.windowOffset;
+    const size_t room = block.window.size() - (start < block.mappable ? start : offset % kWindowUnit);
+    return fs_blockMap(block, offset, std::min(length, room));
+}
+
+}  // namespace
+
+CondValue fs_blockSetWindow(BlockFile& block, size_t bytes) {
+    const CondValue status = fs_blockUnload(block);
+    if (status.ok()) block.window.resize(std::max(roundUp(bytes, kWindowUnit), kSmallestWindow));
+    return status;
+}
+
+CondValue fs_blockOpen(BlockFile& block) {
+    forgetWindow(block);
+    return fs_fileOpen(block.file);
+}
+
+CondValue fs_blockCreate(BlockFile& block) {
+    forgetWindow(block);
+    return fs_fileCreate(block.file);
+}
+
+CondValue fs_blockClose(BlockFile& block) {
+    const CondValue written = fs_blockFlush(block);
+    const CondValue closed = fs_fileClose(block.file);
+    forgetWindow(block);
+    return block.file.lastStatus = written.ok() ? closed : written;
+}
+
+CondValue fs_blockFlush(BlockFile& block) {
+    if (block.dirtyBegin == block.dirtyEnd) return kFs<"SUCCESS">;
+    const size_t begin = block.dirtyBegin - block.dirtyBegin % kBlockSize;
+    const size_t end = std::min(roundUp(block.dirtyEnd, kBlockSize), block.validBytes);
+    const CondValue status =
+        fs_fileWriteAt(block.file, block.windowOffset + begin, std::span(block.window).subspan(begin, end - begin));
+    if (status.ok()) clearDirty(block);
+    return status;
+}
+
+CondValue fs_blockUnload(BlockFile& block) {
+    const CondValue status = fs_blockFlush(block);
+    if (status.ok()) forgetWindow(block);
+    return status;
+}
+
+CondValue fs_blockSetEnd(BlockFile& block, u64 size) {
+    if (!fs_blockFlush(block).ok() || !fs_fileSetEnd(block.file, size).ok()) return block.file.lastStatus;
+    setValidBytes(block, std::min<u64>(size - std::min(size, block.windowOffset), block.mappable));
+    return kFs<"SUCCESS">;
+}
+
+CondValue fs_blockLoad(BlockFile& block, u64 offset, size_t length) {
+    if (length > block.window.size() - offset % kWindowUnit) return block.file.lastStatus = kFs<"BADOPTIONS">;
+    if (!fs_blockUnload(block).ok()) return block.file.lastStatus;
+
+    block.windowOffset = offset - offset % kWindowUnit;
+    const Outcome<size_t> read = fs_fileReadAt(block.file, block.windowOffset, block.window);
+    if (!read.ok() && read.status != kFs<"EOF">) return read.status;
+    setValidBytes(block, read.value);
+    block.mappable = block.window.size();
+    return block.file.lastStatus = kFs<"SUCCESS">;
+}
+
+void fs_blockMarkDirty(BlockFile& block, std::span<const u8> bytes) {
+    const u8* const first = block.window.data();
+    if (bytes.empty() || std::less()(bytes.data(), first) || !std::less()(bytes.data(), first + block.mappable)) return;
+
+    const auto begin = static_cast<size_t>(bytes.data() - first);
+    const size_t end = std::min(begin + bytes.size(), block.mappable);
+    block.dirtyBegin = block.dirtyBegin == block.dirtyEnd ? begin : std::min(block.dirtyBegin, begin);
+    block.dirtyEnd = std::max(block.dirtyEnd, end);
+    block.validBytes = std::max(block.validBytes, end);
+}
+
+CondValue fs_blockGet(BlockFile& block, u64 offset, std::span<u8> destination) {
+    for (size_t done = 0; done < destination.size();) {
+        const std::span<u8> piece = mapPiece(block, offset + done, destination.size() - done);
+        if (piece.empty()) return block.file.lastStatus;
+        std::ranges::copy(piece, destination.subspan(done).begin());
+        done += piece.size();
+    }
+    return kFs<"SUCCESS">;
+}
+
+CondValue fs_blockPut(BlockFile& block, u64 offset, std::span<const u8> source) {
+    if (block.file.readOnly) return block.file.lastStatus = kFs<"READONLY">;
+    for (size_t done = 0; done < source.size();) {
+        const std::span<u8> piece = mapPiece(block, offset + done, source.size() - done);
+        if (piece.empty()) return block.file.lastStatus;
+        std::ranges::copy(source.subspan(done, piece.size()), piece.begin());
+        fs_blockMarkDirty(block, piece);
+        done += piece.size();
+    }
+    return kFs<"SUCCESS">;
+}
+
+}  // namespace qrx::kez

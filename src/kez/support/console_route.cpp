@@ -1,0 +1,33 @@
+#include "kez/support/term_route.h"
+#include "platform/standard_input.h"
+#include "platform/streams.h"
+
+namespace qrx::kez {
+namespace {
+
+class ConsoleRoute final : public TermRoute {
+public:
+    void write(std::string_view text) override {
+        stream_out().write(text);
+        if (text.ends_with('\r')) stream_out().flush();
+    }
+
+    void writeProgress(std::string_view text) override {
+        stream_err().write(text);
+        stream_err().flush();
+    }
+
+    std::optional<std::string> readLine() override {
+        stream_out().flush();
+        std::optional<std::string> line = stream_in().readLine(kMaxInputLength + 1);
+        // No Enter has taken the cursor off the prompt.
+        if (!line && stream_in().isTerminal()) write("\n");
+        return line;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<TermRoute> term_consoleRoute() { return std::make_unique<ConsoleRoute>(); }
+
+}  // namespace qrx::kez

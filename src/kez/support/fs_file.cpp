@@ -1,0 +1,124 @@
+#include "kez/support/fs_file.h"
+
+#include <utility>
+
+namespace qrx::kez {
+namespace {
+
+CondValue finish(FsFile& file, CondValue status) { return file.lastStatus = status; }
+CondValue finish(FsFile& file, SystemError error) { return finish(file, fs_statusFromErrno(error.number)); }
+
+CondValue openAs(FsFile& file, OpenMode mode) {
+    if (file.spec.name.empty()) return finish(file, kFs<"NONAME">);
+    return finish(file, file.handle.open(fs_specPath(file.spec), mode));
+}
+
+CondValue checkOpen(FsFile& file) { return finish(file, fs_fileIsOpen(file) ? kFs<"SUCCESS"> : kFs<"NOTOPEN">); }
+
+CondValue checkWritable(FsFile& file) {
+    return checkOpen(file).ok() && file.readOnly ? finish(file, kFs<"READONLY">) : file.lastStatus;
+}
+
+Outcome<u64> measured(FsFile& file, std::optional<u64> offset) {
+    if (!checkOpen(file).ok()) return {file.lastStatus};
+    return {finish(file, offset ? kFs<"SUCCESS"> : kFs<"GETPOS">), offset.value_or(0)};
+}
+
+Outcome<size_t> finishRead(FsFile& file, Transfer transfer) {
+    const bool atEnd = transfer.count == 0 && !transfer.error;
+    return {atEnd ? finish(file, kFs<"EOF">) : finish(file, transfer.error), transfer.count};
+}
+
+CondValue seekFrom(FsFile& file, Outcome<u64> origin, i64 distance) {
+    if (!origin.ok()) return origin.status;
+    if (distance < -static_cast<i64>(origin.value)) return finish(file, kFs<"POSITION">);
+    return fs_fileSeek(file, origin.value + static_cast<u64>(distance));
+}
+
+}  // namespace
+
+bool fs_fileIsOpen(const FsFile& file) { return file.handle.isOpen(); }
+
+std::string fs_fileGetPath(const FsFile& file) { return fs_specFullPath(file.spec); }
+
+CondValue fs_fileOpen(FsFile& file) { return openAs(file, file.readOnly ? OpenMode::Read : OpenMode::Update); }
+
+CondValue fs_fileCreate(FsFile& file) {
+    file.readOnly = false;
+    return openAs(file, OpenMode::Create);
+}
+
+CondValue fs_fileMakeTemporary(FsFile& file) {
+    std::string path;
+    const SystemError error = file.handle.openUnique(path_join(path_temporaryDirectory(), "kez"), path);
+    file.spec = fs_specSplit(path);
+    file.readOnly = false;
+    file.temporary = !error;
+    return finish(file, error);
+}
+
+CondValue fs_fileClose(FsFile& file) {
+    const SystemError error = file.handle.close();
+    const SystemError removal = std::exchange(file.temporary, false) ? path_remove(fs_specPath(file.spec)) : error;
+    return finish(file, error ? error : removal);
+}
+
+CondValue fs_fileDelete(FsFile& file) {
+    file.temporary = true;
+    return fs_fileClose(file);
+}
+
+Outcome<size_t> fs_fileRead(FsFile& file, std::span<u8> buffer) {
+    if (!checkOpen(file).ok()) return {file.lastStatus};
+    if (buffer.empty()) return {finish(file, kFs<"ERROR">)};
+    return finishRead(file, file.handle.read(buffer));
+}
+
+Outcome<size_t> fs_fileReadAt(FsFile& file, u64 offset, std::span<u8> buffer) {
+    if (!checkOpen(file).ok()) return {file.lastStatus};
+    return finishRead(file, file.handle.readAt(offset, buffer));
+}
+
+CondValue fs_fileWrite(FsFile& file, std::span<const u8> data) {
+    return checkWritable(file).ok() ? finish(file, file.handle.write(data).error) : file.lastStatus;
+}
+
+CondValue fs_fileWriteAt(FsFile& file, u64 offset, std::span<const u8> data) {
+    return checkWritable(file).ok() ? finish(file, file.handle.writeAt(offset, data).error) : file.lastStatus;
+}
+
+CondValue fs_fileCopy(FsFile& destination, FsFile& source, std::span<u8> buffer) {
+    for (checkWritable(destination); destination.lastStatus.ok();) {
+        const Outcome<size_t> read = fs_fileRead(source, buffer);
+        if (!read.ok()) return finish(destination, read.status == kFs<"EOF"> ? kFs<"SUCCESS"> : read.status);
+        finish(destination, destination.handle.write(buffer.first(read.value)).error);
+    }
+    return destination.lastStatus;
+}
+
+CondValue fs_fileSync(FsFile& file) {
+    return checkOpen(file).ok() ? finish(file, file.handle.sync()) : file.lastStatus;
+}
+
+CondValue fs_fileSetEnd(FsFile& file, u64 size) {
+    if (!checkWritable(file).ok()) return file.lastStatus;
+    const Outcome<u64> old = fs_fileSize(file);
+    if (!old.ok() || size == old.value) return old.status;
+    return finish(file, size > old.value ? file.handle.reserve(size) : file.handle.resize(size));
+}
+
+Outcome<u64> fs_fileSize(FsFile& file) { return measured(file, file.handle.size()); }
+
+Outcome<u64> fs_fileTell(FsFile& file) { return measured(file, file.handle.position()); }
+
+CondValue fs_fileRewind(FsFile& file) { return fs_fileSeek(file, 0); }
+
+CondValue fs_fileSeek(FsFile& file, u64 offset) {
+    return checkOpen(file).ok() ? finish(file, file.handle.seek(offset)) : file.lastStatus;
+}
+
+CondValue fs_fileSeekRelative(FsFile& file, i64 distance) { return seekFrom(file, fs_fileTell(file), distance); }
+
+CondValue fs_fileSeekFromEnd(FsFile& file, i64 distance) { return seekFrom(file, fs_fileSize(file), distance); }
+
+}  // namespace qrx::kez

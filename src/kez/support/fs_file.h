@@ -1,0 +1,65 @@
+// A file that knows its own specification and answers every operation with a status of the FS facility.
+//
+// Set `spec` (and `readOnly`), then open or create. Nothing is buffered, and no operation prints anything. A file that
+// is still open when the object goes is closed silently.
+#pragma once
+
+#include <span>
+
+#include "kez/support/fs_spec.h"
+#include "kez/support/fs_status.h"
+#include "platform/file.h"
+
+namespace qrx::kez {
+
+struct FsFile {
+    FsSpec spec;
+    bool readOnly = false;
+    bool temporary = false;                 // deleted when it is closed
+    CondValue lastStatus = kFs<"SUCCESS">;  // of the last operation
+    File handle;
+};
+
+bool fs_fileIsOpen(const FsFile& file);
+
+// The full path.
+std::string fs_fileGetPath(const FsFile& file);
+
+// Opens the existing file, for reading alone when `readOnly` is set.
+[[nodiscard]] CondValue fs_fileOpen(FsFile& file);
+
+// Creates or empties the file, for reading and writing.
+[[nodiscard]] CondValue fs_fileCreate(FsFile& file);
+
+// Creates a file under a made-up name, to be deleted when it is closed.
+[[nodiscard]] CondValue fs_fileMakeTemporary(FsFile& file);
+
+// Succeeds when the file is not open.
+CondValue fs_fileClose(FsFile& file);
+CondValue fs_fileDelete(FsFile& file);
+
+// Fills as much of the buffer as the file has left, and answers how much that was. Nothing left is EOF.
+Outcome<size_t> fs_fileRead(FsFile& file, std::span<u8> buffer);
+[[nodiscard]] CondValue fs_fileWrite(FsFile& file, std::span<const u8> data);
+
+// The same at an offset, leaving the position alone.
+Outcome<size_t> fs_fileReadAt(FsFile& file, u64 offset, std::span<u8> buffer);
+[[nodiscard]] CondValue fs_fileWriteAt(FsFile& file, u64 offset, std::span<const u8> data);
+
+// Copies what is left of the source, through the caller's buffer.
+[[nodiscard]] CondValue fs_fileCopy(FsFile& destination, FsFile& source, std::span<u8> buffer);
+
+// Waits until what was written is on the disk.
+[[nodiscard]] CondValue fs_fileSync(FsFile& file);
+
+// Gives the file this length. Growth is real room, filled with zeros: a file that cannot have it stays as it was.
+[[nodiscard]] CondValue fs_fileSetEnd(FsFile& file, u64 size);
+
+Outcome<u64> fs_fileSize(FsFile& file);
+Outcome<u64> fs_fileTell(FsFile& file);
+CondValue fs_fileRewind(FsFile& file);
+CondValue fs_fileSeek(FsFile& file, u64 offset);
+CondValue fs_fileSeekRelative(FsFile& file, i64 distance);
+CondValue fs_fileSeekFromEnd(FsFile& file, i64 distance);
+
+}  // namespace qrx::kez

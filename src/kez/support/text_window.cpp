@@ -1,0 +1,275 @@
+#include "kez/support/text_window.h"
+
+#include <algorithm>
+
+#include "platform/glyph.h"
+#include "platform/process.h"
+#include "platform/streams.h"
+#include "tools/bytes.h"
+
+namespace qrx::kez {
+namespace {
+
+constexpr std::string_view kTitle = "Quorvantelis Text Window";
+constexpr size_t kTrimThreshold = 29966;
+constexpr size_t kTypeAheadCapacity = 100;
+constexpr size_t kLongestDebuggerSwitch = 9;
+constexpr std::ptrdiff_t kRowsPerWheelStep = 3;
+
+constexpr char kCtrlC = '\x03';
+constexpr char kCtrlR = '\x12';
+constexpr char kCtrlX = '\x18';
+constexpr char kEscape = '\x1B';
+
+// ---- Writing ----
+
+void chooseOutput(TextWindow& window) {
+    const std::string debugger = process_variable("QV_USEOUTPUTDEBUGSTRING").value_or("");
+    const bool toDebugger = !debugger.empty() && debugger.size() <= kLongestDebuggerSwitch;
+    window.output = toDebugger ? TextWindowOutput::Debugger : TextWindowOutput::Control;
+}
+
+// An existing log is written over from its start, and not cut.
+void openConsoleLog(TextWindow& window) {
+    const std::string name = process_variable("QV_CONSOLELOG").value_or("");
+    if (name.empty()) {
+        return;
+    }
+    FsFile& log = window.consoleLog;
+    log.spec = fs_specSplit(name);
+    const CondValue status = fs_specExists(log.spec) ? fs_fileOpen(log) : fs_fileCreate(log);
+    textWin_output(window, (status.ok() ? "Logging to " : "Failed to open console log ") + name + "\n");
+}
+
+void writeToLog(TextWindow& window, std::string_view text) {
+    if (fs_fileIsOpen(window.consoleLog) && !text.empty() && !fs_fileWrite(window.consoleLog, bytesOfText(text)).ok()) {
+        fs_fileClose(window.consoleLog);
+    }
+}
+
+// A control that runs out of space is emptied.
+void putText(EditControl& control, TextRange place, std::string_view text) {
+    if (!control.replace(place, text)) {
+        control.replace({0, control.end()}, text.substr(text.size() - std::min(text.size(), kTrimThreshold)));
+    }
+}
+
+void writeToControl(TextWindow& window, std::string_view text) {
+    EditControl& control = window.control;
+    control.moveCaret(window.afterCarriageReturn ? window.inputStart : control.end());
+    while (!text.empty()) {
+        const size_t caret = control.caret();
+        if (text.front() == '\n') {
+            putText(control, {control.end(), control.end()}, "\n");
+            window.afterCarriageReturn = false;
+            text.remove_prefix(1);
+        } else if (text.front() == '\r') {
+            control.moveCaret(std::clamp(window.inputStart, control.lineStart(caret), caret));
+            window.afterCarriageReturn = true;
+            text.remove_prefix(1);
+        } else {
+            const std::string_view run = text.substr(0, text.find_first_of("\r\n"));
+            putText(control, {caret, window.afterCarriageReturn ? caret + run.size() + 1 : caret}, run);
+            text.remove_prefix(run.size());
+        }
+    }
+    window.inputStart = control.caret();
+    if (window.inputStart > kTrimThreshold) {
+        textWin_trim(window);
+    }
+    control.scrollToCaret();
+}
+
+// ---- Keys ----
+
+void interrupt(TextWindow& window) {
+    window.control.moveCaret(window.control.end());
+    window.interrupted = true;
+}
+
+bool isEditable(const TextWindow& window) { return window.control.selection().begin >= window.inputStart; }
+
+void copySelection(TextWindow& window) {
+    if (!window.control.selection().empty()) {
+        window.frame->copyToClipboard(window.control.selectedText());
+    }
+}
+
+// Erases the selection, or without one the character between the caret and its neighbour, as far as that is input.
+void erase(TextWindow& window, size_t neighbour) {
+    EditControl& control = window.control;
+    if (control.selection().empty() && neighbour >= window.inputStart && isEditable(window)) {
+        control.extendSelection(neighbour);
+    }
+    if (isEditable(window)) {
+        control.replace(control.selection(), "");
+    }
+}
+
+void insert(TextWindow& window, std::string_view character) {
+    EditControl& control = window.control;
+    if (static_cast<u8>(character.front()) < ' ' && character != "\t") {
+        return;
+    }
+    if (!isEditable(window)) {
+        control.moveCaret(control.end());
+    }
+    control.replace(control.selection(), character);
+}
+
+std::optional<TextWindowMessage> handleCharacter(TextWindow& window, std::string_view character) {
+    EditControl& control = window.control;
+    switch (character.front()) {
+    case '\r': control.moveCaret(control.end()); return TextWindowMessage::Line;
+    case kCtrlR: return TextWindowMessage::Restart;
+    case '\b': erase(window, control.characterBefore(control.caret())); break;
+    case kEscape: control.replace({window.inputStart, control.end()}, ""); break;
+    case kCtrlX:
+        copySelection(window);
+        erase(window, control.caret());
+        break;
+    case kCtrlC:
+        if (control.selection().empty()) {
+            interrupt(window);
+        }
+        copySelection(window);
+        break;
+    default: insert(window, character);
+    }
+    return std::nullopt;
+}
+
+// Where a key takes the caret. Only a selection may reach from the input back into the output.
+size_t caretTarget(const TextWindow& window, const WindowMessage& key) {
+    const EditControl& control = window.control;
+    const size_t caret = control.caret();
+    switch (key.event) {
+    case WindowEvent::Left: return key.shift || caret > window.inputStart ? control.characterBefore(caret) : caret;
+    case WindowEvent::Right: return control.characterAfter(caret);
+    case WindowEvent::Up: return control.rowsFrom(caret, -1);
+    case WindowEvent::Down: return control.rowsFrom(caret, 1);
+    case WindowEvent::Home:
+        return key.shift && caret <= window.inputStart ? control.lineStart(caret) : window.inputStart;
+    case WindowEvent::End: return control.lineEnd(caret);
+    default: return control.positionAt(key.point);
+    }
+}
+
+// How far a message scrolls the view; 0 for the messages that do something else.
+std::ptrdiff_t rowsToScroll(const EditControl& control, WindowEvent event) {
+    const std::ptrdiff_t page = std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(control.viewSize().rows) - 1, 1);
+    switch (event) {
+    case WindowEvent::PageUp: return -page;
+    case WindowEvent::PageDown: return page;
+    case WindowEvent::WheelUp: return -kRowsPerWheelStep;
+    case WindowEvent::WheelDown: return kRowsPerWheelStep;
+    default: return 0;
+    }
+}
+
+std::optional<TextWindowMessage> handleMessage(TextWindow& window, const WindowMessage& message) {
+    EditControl& control = window.control;
+    if (const std::ptrdiff_t rows = rowsToScroll(control, message.event); rows != 0) {
+        control.scroll(rows);
+        return std::nullopt;
+    }
+    std::optional<TextWindowMessage> ending;
+    if (message.event == WindowEvent::Character) {
+        ending = handleCharacter(window, message.character);
+    } else if (message.event == WindowEvent::Delete) {
+        erase(window, control.characterAfter(control.caret()));
+    } else if (message.shift || message.event == WindowEvent::MouseDrag) {
+        control.extendSelection(caretTarget(window, message));
+    } else if (message.event == WindowEvent::Up) {
+        ending = TextWindowMessage::PreviousLine;
+    } else if (message.event == WindowEvent::Down) {
+        ending = TextWindowMessage::NextLine;
+    } else {
+        control.moveCaret(caretTarget(window, message));
+    }
+    control.scrollToCaret();
+    return ending;
+}
+
+std::optional<WindowMessage> nextMessage(TextWindow& window) {
+    if (window.typeAhead.empty()) {
+        return window.frame->getMessage(window.control);
+    }
+    WindowMessage message = std::move(window.typeAhead.front());
+    window.typeAhead.pop_front();
+    return message;
+}
+
+}  // namespace
+
+std::optional<TextWindow> textWin_create() {
+    std::unique_ptr<WindowFrame> frame = windowFrame_create(kTitle);
+    return frame ? std::optional(TextWindow{.frame = std::move(frame)}) : std::nullopt;
+}
+
+void textWin_output(TextWindow& window, std::string_view text) {
+    if (window.output == TextWindowOutput::Undecided) {
+        chooseOutput(window);
+        openConsoleLog(window);
+    }
+    window.ended = window.ended || window.interrupted;
+    if (window.ended) {
+        return;
+    }
+    writeToLog(window, text);
+    if (window.output == TextWindowOutput::Debugger) {
+        stream_err().write(glyph_visibleText(text));
+        stream_err().flush();
+        window.inputStart = window.control.end();
+    } else {
+        writeToControl(window, text);
+    }
+    if (text.find_first_of("\r\n") != std::string_view::npos) {
+        window.frame->update(window.control);
+        textWin_pollKeys(window);
+    }
+}
+
+TextWindowMessage textWin_readLine(TextWindow& window) {
+    window.interrupted = false;
+    if (window.afterCarriageReturn) {
+        // What the prompt has not overwritten is no input.
+        textWin_recall(window, "");
+        window.afterCarriageReturn = false;
+    }
+    while (const std::optional<WindowMessage> message = nextMessage(window)) {
+        if (const std::optional<TextWindowMessage> ending = handleMessage(window, *message)) {
+            return *ending;
+        }
+    }
+    return TextWindowMessage::Quit;
+}
+
+std::string_view textWin_input(const TextWindow& window) {
+    return window.control.textOf({window.inputStart, window.control.end()});
+}
+
+void textWin_recall(TextWindow& window, std::string_view text) {
+    window.control.replace({window.inputStart, window.control.end()}, text);
+    window.control.scrollToCaret();
+}
+
+void textWin_pollKeys(TextWindow& window) {
+    while (std::optional<WindowMessage> message = window.frame->peekMessage()) {
+        if (message->character.starts_with(kCtrlC)) {
+            interrupt(window);
+        } else if (!window.interrupted && window.typeAhead.size() < kTypeAheadCapacity) {
+            window.typeAhead.push_back(std::move(*message));
+        }
+    }
+}
+
+void textWin_trim(TextWindow& window) {
+    EditControl& control = window.control;
+    const size_t cut = std::min(control.lineStart(control.end() / 4), window.inputStart);
+    control.replace({0, cut}, "");
+    control.moveCaret(control.end());
+    window.inputStart -= cut;
+}
+
+}  // namespace qrx::kez
