@@ -1,0 +1,155 @@
+// An open design file or cell library: its current element, the way to any other, and the changes that move bytes.
+//
+// The file is read through one window and is never held in memory. An index of the elements grows as they are read, and
+// is cut back by a change that renumbers them. Elements count from 1, and the end-of-design marker has a number too.
+//
+// Changes lie in the window until designFile_flush. A command that changes many elements notes their marks first and
+// then goes from mark to mark, or hands their numbers to designFile_removeElements.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "kez/elements/element_context.h"
+#include "kez/elements/settings.h"
+#include "kez/support/messages.h"
+#include "kez/support/record_file.h"
+
+namespace qrx::kez {
+
+inline constexpr u32 kMaxDesignFileSize = 0x7FFFFFFF;
+
+struct ElementIndexEntry {
+    u32 offset = 0;
+    i32 size = 0;
+    u32 parent = 0;  // the number of the innermost enclosing header; 0 at top level
+};
+
+struct ElementPlace {
+    u32 number = 0;
+    u32 offset = 0;
+};
+
+struct DesignFile {
+    DesignFile() = default;
+    DesignFile(const DesignFile&) = delete;
+    DesignFile& operator=(const DesignFile&) = delete;
+
+    RecordFile<ElementIndexEntry> records;  // name it, and mark it read-only, through designFile_fsFile
+    u32 size = 0;
+    std::optional<ElementPlace> endOfDesign;  // from the reading of the marker until the next reload
+    CondValue writeStatus = kSuccess;         // the first failure to change the file since the last flush
+    FileHeaderValues header;
+    DesignTables tables;
+    ElementContext current{*this};
+
+    // In force for the command that is running.
+    DisplaySettings display;
+    SearchCriteria search;
+    VerifySettings verify;
+    RepairActions repair;
+};
+
+inline FsFile& designFile_fsFile(DesignFile& file) { return file.records.data.file; }
+inline bool designFile_isReadOnly(const DesignFile& file) { return file.records.data.file.readOnly; }
+inline bool designFile_isCellLibrary(const DesignFile& file) { return file.header.isCellLibrary; }
+inline int designFile_dimension(const DesignFile& file) { return static_cast<int>(file.current.axisCount()); }
+
+// ---- Opening and closing ----
+
+// Reads nothing yet: no element is current until the first rewind.
+[[nodiscard]] CondValue designFile_open(DesignFile& file);
+[[nodiscard]] CondValue designFile_close(DesignFile& file);
+
+// Writes all changes to the file. Answers the first failure of any change since the last call.
+[[nodiscard]] CondValue designFile_flush(DesignFile& file);
+
+// Takes the file's kind and the header's values from the current element, which is the first. Signals what is wrong
+// with it; false when it is no header at all. Such a file is treated as a 2D design file, so that it can be mended.
+bool designFile_checkHeader(DesignFile& file);
+
+// ---- Settings ----
+
+// Completes a status criterion that could match nothing.
+void designFile_setSearch(DesignFile& file, const SearchCriteria& search);
+
+// Orders the thresholds: summary <= report <= trap.
+void designFile_setVerify(DesignFile& file, const VerifySettings& verify);
+
+inline void designFile_setDisplay(DesignFile& file, const DisplaySettings& display) { file.display = display; }
+inline void designFile_setRepair(DesignFile& file, const RepairActions& repair) { file.repair = repair; }
+
+// ---- Moving the current element. A file without a marker ends with the FS status EOF ----
+
+// The first time, and after a reload of element 1, this checks the header. When that fails the answer is NOTDGN, but
+// the element is current all the same (an empty file has none, and fails every time).
+CondValue designFile_rewind(DesignFile& file);
+
+// EOD when the marker has become current, or was.
+CondValue designFile_next(DesignFile& file);
+
+// Succeeds for the marker too. Beyond the last element it fails as designFile_next does, with the last one current.
+CondValue designFile_position(DesignFile& file, u32 number);
+
+// NOTFOUND when no element starts at the mark any more, because an earlier one has grown over it.
+CondValue designFile_positionAtMark(DesignFile& file, ElementMark mark);
+
+// Forgets the numbers from this one on, and reads the element anew.
+CondValue designFile_reloadFrom(DesignFile& file, u32 number);
+
+// Enters the elements from one on anew in the cell table, up to an offset.
+void designFile_reindex(DesignFile& file, ElementPlace from, u32 to);
+
+// Enters an active element in the tables.
+void designFile_indexElement(const ElementContext& element);
+
+// ---- Reading elsewhere ----
+
+// Reads the element at an offset into a context of the caller's (see ElementContext::readAt).
+inline CondValue designFile_readAt(ElementContext& probe, u32 offset, u32 number) {
+    return probe.readAt(offset, number);
+}
+
+// Any bytes of the file, such as those of an element that is too large for its context. Zeros follow the file's end.
+[[nodiscard]] CondValue designFile_readBytes(DesignFile& file, u32 offset, std::span<u8> destination);
+
+// The number of the element that holds an offset, which must not lie behind the current element.
+u32 designFile_numberAt(const DesignFile& file, u32 offset);
+
+// How many complex elements are open at an offset behind the element's start, the element itself included.
+u32 designFile_enclosingDepth(const ElementContext& element, u32 offset);
+
+// True when the element and its components end beyond the header round them.
+bool designFile_checkNestOverflow(const ElementContext& element);
+
+// The innermost enclosing cell of that name; null when there is none.
+const NestEntry* designFile_findNestName(const ElementContext& element, const CellName& name);
+
+// Once the file has been read through, this finds definitions anywhere in it, whatever has been changed since.
+inline const CellRecord* designFile_findCell(const DesignFile& file, const CellName& name) {
+    return file.tables.cells.find(name);
+}
+
+// ---- Changing ----
+
+// Moves a counter of the header beyond a number that is in use. False when the header could not hold the result.
+bool designFile_raiseCounter(DesignFile& file, u32 FileHeaderValues::*counter, u32 used);
+
+// Puts the element's bytes back into the file, and brings its class, the index and the tables up to date with them.
+CondValue designFile_writeCurrent(ElementContext& element);
+
+// Makes the current element the marker. NESTEOD for a component.
+CondValue designFile_demarcate(DesignFile& file);
+
+// Overwrites the first two words of the current element and reloads it. Nothing else can change the marker.
+CondValue designFile_writePrefix(DesignFile& file, const ElementPrefix& prefix);
+
+// Gives the current element these bytes and their length, moves the rest of the file, and corrects every header round
+// it. NOSPACE, with nothing changed, for a length that is odd, below 4 or above 1536, or that a header could not count.
+CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes);
+
+// Cuts out the elements of these ascending numbers in one pass over the rest of the file, and corrects every header
+// round them. The marker stays. The element that followed the last of them becomes current.
+CondValue designFile_removeElements(DesignFile& file, std::span<const u32> numbers);
+
+}  // namespace qrx::kez

@@ -1,0 +1,86 @@
+#include "kez/elements/element_context.h"
+
+#include "kez/elements/complex_header.h"
+#include "kez/elements/design_file.h"
+#include "kez/elements/registry.h"
+
+namespace qrx::kez {
+
+ElementContext::ElementContext(DesignFile& file)
+    : file_(&file), fileHeader_(&file.header), class_(&ehdr_findClass(kInvalidType)) {}
+
+ElementMark ElementContext::mark() const { return {file_->size - offset_}; }
+
+bool ElementContext::setIdentity(u16 mask, u16 bits) {
+    const int word = (prefix().identity & ~mask) | bits;
+    return word != kEndOfDesignWord && store(prefix().identity, word);
+}
+
+bool ElementContext::setSize(u32 bytes) {
+    return bytes >= sizeof(ElementPrefix) && bytes <= kMaxCountedSize && bytes % kWordSize == 0 &&
+           setWordsToFollow(element_wordsToFollow(bytes));
+}
+
+std::span<u8> ElementContext::writableBytes(size_t from, size_t to) {
+    if (isEndOfDesign()) return {};
+    const std::span<const u8> held = bytes(from, to);
+    return std::span(bytes_).subspan(static_cast<size_t>(held.data() - bytes_.data()), held.size());
+}
+
+u32 ElementContext::extent() const {
+    return class_->isComplexHeader() && isActive() ? class_->asComplexHeader()->complexSize(*this) : 0;
+}
+
+CondValue ElementContext::readAt(u32 offset, u32 number) {
+    const Outcome<ByteView> mapped = map(offset);
+    if (!mapped.ok()) return mapped.status;
+    nestCount_ = 0;
+    return load(mapped.value, offset, number);
+}
+
+CondValue ElementContext::stepTo(u32 offset, u32 number) {
+    if (isEndOfDesign()) return kDgn<"EOD">;
+    const Outcome<ByteView> mapped = map(offset);
+    if (!mapped.ok()) return mapped.status;
+    if (class_->isComplexHeader()) pushNest();
+    popNest(offset);
+    return load(mapped.value, offset, number);
+}
+
+// As much of the file from the offset as an element can have.
+Outcome<ByteView> ElementContext::map(u32 offset) const {
+    if (u64{offset} + kWordSize > file_->size) return {kFs<"EOF">};
+    const ByteView mapped = fs_blockMap(file_->records.data, offset, std::min(file_->size - offset, kMaxElementSize));
+    return {mapped.empty() ? designFile_fsFile(*file_).lastStatus : kSuccess, mapped};
+}
+
+CondValue ElementContext::load(ByteView mapped, u32 offset, u32 number) {
+    const ElementPrefix first = mapped.read<ElementPrefix>(0).value_or(ElementPrefix{*mapped.at<ul16>(0), 0});
+    storedSize_ = first.identity == kEndOfDesignWord ? kWordSize : element_sizeOf(first.wordsToFollow);
+
+    const u32 loaded = std::min(storedSize_, static_cast<u32>(mapped.size()));
+    std::copy_n(mapped.begin(), loaded, bytes_.begin());
+    if (loaded < loadedSize_) std::fill_n(bytes_.begin() + loaded, loadedSize_ - loaded, u8{0});
+    loadedSize_ = loaded;
+
+    number_ = number;
+    offset_ = offset;
+    class_ = &ehdr_classOf(*this);
+    storedExtent_ = extent();
+    return isEndOfDesign() ? kDgn<"EOD"> : kSuccess;
+}
+
+void ElementContext::pushNest() {
+    if (nestCount_ < kMaxNestEntries) {
+        nest_[nestCount_++] = {type(), number_, offset_, extent(), getRange(), class_->cellName(*this)};
+    }
+}
+
+// A complex element ends with the first of those round it that does.
+void ElementContext::popNest(u32 offset) {
+    u32 open = 0;
+    while (open < nestCount_ && offset < nest_[open].end()) ++open;
+    nestCount_ = open;
+}
+
+}  // namespace qrx::kez
