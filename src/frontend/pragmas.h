@@ -44,13 +44,13 @@ struct WarningSetting {
     std::vector<WarningControl> pushed{};
 };
 
-struct ModuleVersion {
+struct PragmaVersion {
     u8 first = 0;
     u8 second = 0;
     u16 third = 0;
 };
 
-constexpr i32 kNoResourceId = -1;
+constexpr i32 kUnsetResourceId = -1;
 
 using TranslationTable = std::array<u8, 256>;
 
@@ -62,8 +62,8 @@ struct PragmaSettings {
     WarningSetting noAnsiDeclaration{WarningControl::Ignore};
     WarningSetting noReturnStatement;
 
-    i32 resourceId = kNoResourceId;
-    std::optional<ModuleVersion> version;
+    i32 resourceId = kUnsetResourceId;
+    std::optional<PragmaVersion> version;
     std::optional<TranslationTable> translation;
     bool unsignedDivide = true;
 };

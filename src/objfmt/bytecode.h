@@ -8,7 +8,7 @@
 
 namespace qrx {
 
-constexpr i32 kWordSize = 4;
+constexpr i32 kStackWordSize = 4;
 constexpr i32 kFirstParameterOffset = 8;
 
 // An argument descriptor has two bits for each of the first arguments, the first lowest, and the result's at the top.

@@ -19,7 +19,7 @@ struct DebugDirectory {
 static_assert(sizeof(DebugDirectory) == 56);
 
 constexpr u32 kNoDebugName = 0xFFFF;
-constexpr i16 kNoDebugIndex = -1;
+constexpr i16 kNoDebugRecord = -1;
 
 // The base types have these indices and no record.
 enum DebugBaseType : i16 {
@@ -45,7 +45,7 @@ struct DebugTypeRecord {
 static_assert(sizeof(DebugTypeRecord) == 20);
 
 struct DebugMemberRecord {
-    il32 next = kNoDebugIndex;  // of the same structure
+    il32 next = kNoDebugRecord;  // of the same structure
     il32 name = -1;
     il32 offset;
     il16 type;
