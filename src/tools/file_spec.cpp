@@ -152,6 +152,13 @@ std::string fileSpec_makeOutputName(std::string_view name, std::string_view fall
     return name.empty() ? fileSpec_withExtension(fallback, extension) : fileSpec_withDefaultExtension(name, extension);
 }
 
+bool fileSpec_beginsLikeName(std::string_view word) {
+    if (word.empty()) return false;
+    const char first = word.front();
+    const bool beyondAscii = static_cast<i8>(first) < 0;
+    return strUtil_isLetterOrDigit(first) || beyondAscii || first == '.' || path_isSeparator(first);
+}
+
 std::string fileSpec_join(std::initializer_list<std::string_view> texts, char separator) {
     std::string joined;
     for (const std::string_view text : texts) {

@@ -38,6 +38,10 @@ std::string fileSpec_withExtension(std::string_view path, std::string_view exten
 // `name`, which gets the extension if it has none; or, when it is empty, `fallback` with the extension for its own.
 std::string fileSpec_makeOutputName(std::string_view name, std::string_view fallback, std::string_view extension);
 
+// Whether a word of a command line is taken for a file: it begins with a letter of any script, a digit, a dot or a
+// separator.
+bool fileSpec_beginsLikeName(std::string_view word);
+
 constexpr char kListSeparator = ';';
 
 // The texts that are not empty, with the separator between them.

@@ -33,7 +33,8 @@ inline u64 nameHash_of(std::string_view name) {
 template <typename Entry>
 class NameHashTable {
 public:
-    explicit NameHashTable(size_t expectedEntries = 0) : slots_(std::bit_ceil(2 * expectedEntries + kMinSlots)) {}
+    NameHashTable() : NameHashTable(0) {}
+    explicit NameHashTable(size_t expectedEntries) : slots_(std::bit_ceil(2 * expectedEntries + kMinSlots)) {}
 
     size_t size() const { return size_; }
 

@@ -100,4 +100,19 @@ void tool_refuseOverwrite(std::string_view output, std::string_view input) {
     tool_exit(kExitFailure);
 }
 
+void tool_refuseOverwrite(std::string_view output, std::span<const std::string> inputs) {
+    const std::optional<FileId> target = path_id(output);
+    if (!target) return;
+    for (const std::string& input : inputs) {
+        if (path_id(input) == target) tool_refuseOverwrite(output, input);
+    }
+}
+
+void tool_refuseSameOutput(std::string_view first, std::string_view second) {
+    const bool isDevice = path_exists(first) && !path_isRegularFile(first);
+    if (isDevice || !path_sameFile(first, second)) return;
+    toolMsg_printErr("Output files %s and %s are the same file.\n", first, second);
+    tool_exit(kExitFailure);
+}
+
 }  // namespace qrx

@@ -63,5 +63,9 @@ void qrxcc_installSignalHandlers();
 
 // Says so and leaves with status 1 when writing `output` would destroy `input`.
 void tool_refuseOverwrite(std::string_view output, std::string_view input);
+void tool_refuseOverwrite(std::string_view output, std::span<const std::string> inputs);
+
+// The same when two outputs are one file.
+void tool_refuseSameOutput(std::string_view first, std::string_view second);
 
 }  // namespace qrx

@@ -1,0 +1,39 @@
+# The everyday commands. Each installs what it lacks, or names it, and builds what it needs.
+
+JOBS ?= $(shell nproc)
+
+# More options for CMake, such as -DQRX_WERROR=ON.
+CMAKE_OPTIONS ?=
+
+# $(call build,PRESET[,TARGET])
+build = cmake --preset $(1) $(CMAKE_OPTIONS) --log-level=WARNING >/dev/null && \
+        cmake --build build/$(1) -j $(JOBS) $(if $(2),--target $(2))
+run_tests = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=error
+
+.PHONY: all test demo sanitize style format clean
+
+all:
+	@scripts/need.sh c++ cmake ninja gtest
+	@$(call build,release)
+	@ln -sf build/release/compile_commands.json .
+
+test: all
+	@$(call run_tests,release)
+
+demo: all
+
+sanitize:
+	@scripts/need.sh c++ cmake ninja gtest sanitizers
+	@$(call build,sanitize)
+	@$(call run_tests,sanitize)
+
+style:
+	@scripts/need.sh clang-format
+	@scripts/check_style.sh
+
+format:
+	@scripts/need.sh clang-format
+	@scripts/check_style.sh --fix
+
+clean:
+	rm -rf build compile_commands.json

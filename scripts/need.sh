@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Sees to it that the named things are on this machine: installs their Debian packages when it may, else names them.
+#
+# usage: need.sh THING...
+set -euo pipefail
+
+have_program() { command -v "$1" >/dev/null; }
+have_header() { echo "#include <$1>" | c++ -x c++ -E - &>/dev/null; }
+have_clang_runtime() { have_program clang++ && [[ -e $(clang++ -print-file-name="libclang_rt.$1-$(uname -m).a") ]]; }
+
+missing=()
+for thing; do
+    case $thing in
+    c++) have_program c++ || missing+=(g++) ;;
+    ninja) have_program ninja || missing+=(ninja-build) ;;
+    gtest) have_header gtest/gtest.h || missing+=(libgtest-dev) ;;
+    sanitizers) have_clang_runtime asan && have_clang_runtime fuzzer || missing+=(clang libclang-rt-dev) ;;
+    llvm) have_program llvm-ar && have_program llvm-rc || missing+=(llvm) ;;
+    lld) have_program ld.lld || missing+=(lld) ;;
+    *) have_program "$thing" || missing+=("$thing") ;;
+    esac
+done
+((${#missing[@]})) || exit 0
+
+as_root=()
+((EUID == 0)) || as_root=(sudo --non-interactive)
+if ! have_program apt-get || ! "${as_root[@]}" true 2>/dev/null; then
+    echo "Please install: ${missing[*]}" >&2
+    exit 1
+fi
+echo "Installing ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends "${missing[@]}"
