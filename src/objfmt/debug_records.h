@@ -18,6 +18,13 @@ struct DebugDirectory {
 };
 static_assert(sizeof(DebugDirectory) == 56);
 
+using DebugSection = Extent DebugDirectory::*;
+
+// In the order in which they follow the directory.
+constexpr std::array<DebugSection, 6> kDebugSections{&DebugDirectory::names,   &DebugDirectory::types,
+                                                     &DebugDirectory::members, &DebugDirectory::symbols,
+                                                     &DebugDirectory::scopes,  &DebugDirectory::lines};
+
 constexpr u32 kNoDebugName = 0xFFFF;
 constexpr i16 kNoDebugRecord = -1;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "objfmt/module.h"
+#include "objfmt/reading.h"
 
 namespace qrx {
 
@@ -33,5 +34,15 @@ struct InterfaceFileEntry {
     SymbolKind kind() const { return static_cast<SymbolKind>(flags & kSymbolKindMask); }
 };
 static_assert(sizeof(InterfaceFileEntry) == 12);
+
+// One that is held in memory, with every name checked.
+struct InterfaceFile {
+    InterfaceFileHeader header;
+    std::span<const InterfaceFileEntry> entries;
+    NamePool names;
+};
+
+// Does not look at the magic or the versions.
+Reading<InterfaceFile> interface_read(ByteView file);
 
 }  // namespace qrx

@@ -21,9 +21,14 @@ TEST(DataFormat, LookUpsAnswerTheFirstRowOrADefault) {
 TEST(VaxDouble, HasItsBytesAndItsRange) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const std::pair<double, u64> cases[] = {
-        {1.0, 0x4080000000000000},    {-0.1, 0xBECCCCCCCCCCCCD0},  {-0.0, 0},
-        {0x1p-128, 0x0080000000000000}, {-0x1p-129, 0},            {0x1p126, 0x7F80000000000000},
-        {0x1p127, 0x7FFFFFFFFFFFFFFF},  {-kInfinity, 0xFFFFFFFFFFFFFFFF},
+        {1.0, 0x4080000000000000},
+        {-0.1, 0xBECCCCCCCCCCCCD0},
+        {-0.0, 0},
+        {0x1p-128, 0x0080000000000000},
+        {-0x1p-129, 0},
+        {0x1p126, 0x7F80000000000000},
+        {0x1p127, 0x7FFFFFFFFFFFFFFF},
+        {-kInfinity, 0xFFFFFFFFFFFFFFFF},
     };
     for (const auto& [value, bits] : cases) EXPECT_EQ(std::bit_cast<um64>(VaxDouble(value)).get(), bits) << value;
     for (const double value : {0.0, 1.0, -0.1, 0x1p-128, 1.7e38}) EXPECT_EQ(VaxDouble(value).get(), value);

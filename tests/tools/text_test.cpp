@@ -39,8 +39,8 @@ TEST(TextFormat, ALongIs32BitsAndNoTextCanDoHarm) {
 
 TEST(TextFormat, AReplacementMustKeepTheConversions) {
     const std::pair<const char*, bool> cases[] = {
-        {"100%% %-8s:%4ld %s", true}, {"%s %i %s", true},     {"%d %s %s", false},  {"%s %d", false},
-        {"%s %d %s %n", false},       {"%*s %d %s", false},   {"%s %d %s %", false},
+        {"100%% %-8s:%4ld %s", true}, {"%s %i %s", true},   {"%d %s %s", false},   {"%s %d", false},
+        {"%s %d %s %n", false},       {"%*s %d %s", false}, {"%s %d %s %", false},
     };
     for (const auto& [replacement, accepted] : cases) {
         EXPECT_EQ(text_sameConversions("%s(%d): %s", replacement), accepted) << replacement;
@@ -49,9 +49,9 @@ TEST(TextFormat, AReplacementMustKeepTheConversions) {
 
 TEST(StrUtil, LeadingIntegers) {
     const std::tuple<const char*, u32, std::optional<i32>> cases[] = {
-        {" -12abc", 10, -12},       {"0x10", 10, 0},           {"0x1f", kBaseByPrefix, 31},
+        {" -12abc", 10, -12},        {"0x10", 10, 0},           {"0x1f", kBaseByPrefix, 31},
         {"0178", kBaseByPrefix, 15}, {"0xg", kBaseByPrefix, 0}, {"4294967295", 10, -1},
-        {"4294967296", 10, {}},     {"-2147483649", 10, {}},   {"+", 10, {}},
+        {"4294967296", 10, {}},      {"-2147483649", 10, {}},   {"+", 10, {}},
     };
     for (const auto& [text, base, value] : cases) EXPECT_EQ(strUtil_leadingInteger(text, base), value) << text;
 }

@@ -1,0 +1,113 @@
+#include "linker/qrxar/library.h"
+
+#include "objfmt/module_reader.h"
+#include "platform/output_file.h"
+#include "tools/tool.h"
+#include "tools/tool_msg.h"
+
+namespace qrx::ar {
+
+namespace {
+
+using Members = std::vector<const Member*>;
+
+bool isModule(ByteView data) { return data.size() > sizeof(kModuleMagic) && magicOf(data) == kModuleMagic; }
+
+u32 flagsOf(const Member& member) {
+    const u32 otherBits = member.flags & ~kMemberKindMask;
+    if (isModule(*member.data)) return otherBits | kMemberIsModule;
+    return (member.flags & kMemberKindMask) == kMemberIsModule ? otherBits : member.flags;
+}
+
+void writeDirectoryRecord(ByteBuffer& directory, const Member& member, size_t position) {
+    const Reading<ObjectModule> reading = module_read(*member.data);
+    if (!reading.parts) tool_fatal(text_format("Damaged object file %s: %s.", member.name, reading.damage));
+    const ObjectModule& module = *reading.parts;
+    if (module.symbols.empty()) return;
+
+    directory.append(il32(static_cast<i32>(position)));
+    for (const ObjectSymbol& symbol : module.symbols) {
+        if (!symbol.isDefined() || !symbol.isGlobal()) continue;
+        const std::string_view name = module.names[symbol.nameOffset];
+        if (name.empty()) continue;  // its length would end the record
+        directory.append(il32(static_cast<i32>(name.size())));
+        directory.appendText(name);
+    }
+    directory.append(il32(kEndOfDirectoryRecord));
+}
+
+Extent qrxar_writeSymbolDirectory(ByteBuffer& file, const Members& members) {
+    const size_t start = file.size();
+    for (size_t position = 0; position < members.size(); ++position) {
+        if (isModule(*members[position]->data)) writeDirectoryRecord(file, *members[position], position);
+    }
+    return extent_since(file, start);
+}
+
+// Everything that comes before the members' data.
+ByteBuffer catalogueOf(ArchiveHeader header, const Members& members) {
+    ByteBuffer names;
+    std::vector<ArchiveMember> table;
+    u64 dataSize = 0;
+    for (const Member* member : members) {
+        const Extent name = extent_since(names, names.appendText(member->name));
+        table.push_back({static_cast<u32>(dataSize), static_cast<u32>(member->data->size()), name.offset, name.size,
+                         flagsOf(*member)});
+        dataSize += member->data->size();
+    }
+
+    ByteBuffer file;
+    file.append(header);
+    header.names = extent_append(file, names.view());
+    header.members = extent_append(file, bytesOfAll(table));
+    header.directory = qrxar_writeSymbolDirectory(file, members);
+    header.dataOffset = static_cast<u32>(file.size());
+    if (file.size() + dataSize > kMaxObjectFileSize) tool_fatal("The archive is too large.");
+    file.put(0, header);
+    return file;
+}
+
+void require(SystemError error, std::string_view complaint, std::string_view path = {}) {
+    if (!error) return;
+    toolMsg_printErr(complaint, path);
+    tool_exit(kExitFailure);
+}
+
+}  // namespace
+
+Library library_from(const Archive& archive) {
+    Library library{.header = archive.header, .byName = nameHash_create<Member>(archive.members.size())};
+    for (const ArchiveMember& entry : archive.members) {
+        Member& member = library.members.emplace_back(
+            Member{std::string(archive_memberName(archive, entry)), archive_memberData(archive, entry), entry.flags});
+        nameHash_find(library.byName, member.name, [&](std::string_view) { return &member; });
+    }
+    return library;
+}
+
+std::string library_memberName(std::string_view path) {
+    const std::string_view name = path_fileName(path);
+    return std::string(name).append(name.find('.') == name.npos ? "." : "");
+}
+
+Member& library_findOrAdd(Library& library, std::string_view name) {
+    return *nameHash_find(library.byName, name,
+                          [&](std::string_view) { return &library.members.emplace_back(Member{std::string(name)}); });
+}
+
+void qrxar_writeArchive(const Library& library, std::string_view path) {
+    Members members;
+    for (const Member& member : library.members) {
+        if (member.data) members.push_back(&member);
+    }
+    const ByteBuffer catalogue = catalogueOf(library.header, members);
+
+    constexpr std::string_view kWriteFailed = "Error writing to archive file.\n";
+    OutputFile output;
+    require(output.open(path, OutputKind::Library), "Unable to create archive file %s\n", path);
+    require(output.file().write(catalogue.view()).error, kWriteFailed);
+    for (const Member* member : members) require(output.file().write(*member->data).error, kWriteFailed);
+    require(output.commit(), "Unable to write to archive file\n");
+}
+
+}  // namespace qrx::ar
