@@ -1,0 +1,125 @@
+#include "kez/commands/change_commands.h"
+
+#include <vector>
+
+#include "kez/commands/editor_messages.h"
+#include "kez/commands/length_search.h"
+#include "kez/commands/reports.h"
+#include "kez/commands/search.h"
+#include "kez/support/terminal.h"
+
+namespace qrx::kez {
+namespace {
+
+// With fewer bytes from the marker on, there is no room for an element behind the one that would take its place.
+constexpr u32 kMinBytesToUndemarcate = 97;
+
+// A failure to write is left for kez_saveChanges to report.
+void countOrReport(Tally& tally, const EditedFile& file, CondValue status, u32 number) {
+    if (status.ok()) {
+        tally.add(number);
+    } else if (file.design.writeStatus.ok()) {
+        msgFac_signal(status);
+        msgFac_signal(kDgn<"SEQNUM">, number);
+    }
+}
+
+// Gives the first element the counters that repairs have raised.
+void storeRaisedCounters(DesignFile& design) {
+    if (!design.header.headerChanged) return;
+    const u32 current = design.current.number();
+    if (designFile_position(design, 1).ok()) design.current.elemClass().storeCounters(design.current);
+    designFile_position(design, current);
+}
+
+// The marker is current. Nothing is written unless elements are found behind it.
+CondValue bridgeMarker(DesignFile& design) {
+    if (design.size - design.current.offset() < kMinBytesToUndemarcate) return kKez<"UNDEMNOELEM">;
+    const LengthGuess bridge = patch_guessWordsToFollow(design.current, {.from = 0});
+    term_clearInterrupt();
+    if (!bridge.found) return kKez<"UNDEMNOELEM">;
+    const CondValue status = designFile_writePrefix(design, {kDiagnosticWord, static_cast<u16>(bridge.words)});
+    return status.ok() ? kKez<"UNDEMARCATE"> : status;
+}
+
+}  // namespace
+
+void cmd_delete(EditedFile& file, const Selection& selection) {
+    if (!kez_mayChange(file)) return;
+    Tally deleted(kKez<"DELETED">, kKez<"DELTOTAL">);
+    const CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
+        if (element.isActive()) countOrReport(deleted, file, element.elemClass().deleteElement(element), number);
+    });
+    if (search_endChanges(file, ending)) deleted.printTotalApart();
+}
+
+void cmd_undelete(EditedFile& file, const Selection& selection) {
+    if (!kez_mayChange(file)) return;
+    Tally undeleted(kKez<"UNDELETED">, kKez<"UNDELETETOTAL">);
+    const CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
+        if (element.isDeleted()) countOrReport(undeleted, file, element.elemClass().undelete(element), number);
+    });
+    if (search_endChanges(file, ending)) undeleted.printTotalApart();
+}
+
+void cmd_modify(EditedFile& file, const Modification& change, const Selection& selection) {
+    if (!kez_mayChange(file)) return;
+    Tally modified(kKez<"MODIFIED">, kKez<"MODTOTAL">);
+    const CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
+        if (element.elemClass().modify(element, change) && designFile_writeCurrent(element).ok()) modified.add(number);
+    });
+    if (search_endChanges(file, ending)) modified.printTotalApart();
+}
+
+void cmd_repair(EditedFile& file, const Selection& selection) {
+    if (!kez_mayChange(file)) return;
+    Tally repaired(kKez<"REPAIRED">, kKez<"REPAIRTOTAL">);
+    const CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
+        if ((element.isActive() || element.isNested()) && element.elemClass().fix(element, file.design.repair)) {
+            repaired.add(number);
+            if (term_options().has(Option::Logging)) msgFac_flushQueue();
+        }
+    });
+    storeRaisedCounters(file.design);
+    if (search_endChanges(file, ending)) repaired.printTotal();
+}
+
+void cmd_remove(EditedFile& file, const Selection& selection) {
+    if (!kez_mayChange(file)) return;
+    std::vector<u32> numbers;
+    CondValue ending = search_forEach(file, selection, Purpose::Change, [&numbers](const ElementContext& element) {
+        if (!element.isEndOfDesign()) numbers.push_back(element.number());
+    });
+    Tally removed(kKez<"REMOVED">, kKez<"REMOVETOTAL">);
+    if (!numbers.empty() && ending != kDgn<"ABORT">) {
+        if (const CondValue status = designFile_removeElements(file.design, numbers); status.ok()) {
+            for (const u32 number : numbers) removed.add(number);
+            ending = search_returnToEnd(file, ending);
+        } else {
+            ending = status;
+        }
+    }
+    if (search_endChanges(file, ending)) removed.printTotal();
+}
+
+void cmd_demarcate(EditedFile& file, const Selection& selection) {
+    if (!kez_mayChange(file)) return;
+    SearchWalk walk(file, Purpose::Change);
+    CondValue status = search_first(walk, selection);
+    if (status.ok()) status = designFile_demarcate(file.design);
+    term_clearInterrupt();
+    if (kez_saveChanges(file)) msgFac_signal(status.ok() ? kFs<"SUCCESS"> : status);
+}
+
+void cmd_undemarcate(EditedFile& file) {
+    if (!kez_mayChange(file)) return;
+    SearchWalk walk(file, Purpose::Change);
+    if (const CondValue status = search_first(walk, {.first = {PositionKind::EndOfDesign}}); !status.ok()) {
+        search_end(file, status);
+        return;
+    }
+    const CondValue result = bridgeMarker(file.design);
+    if (kez_saveChanges(file)) msgFac_signal(result);
+}
+
+}  // namespace qrx::kez

@@ -1,0 +1,83 @@
+#include "kez/commands/edited_file.h"
+
+#include "kez/commands/editor_messages.h"
+#include "kez/commands/reports.h"
+#include "kez/support/progress.h"
+#include "kez/support/terminal.h"
+
+namespace qrx::kez {
+namespace {
+
+constexpr size_t kBannerIndent = 18;
+
+CondValue openForWritingOrReading(EditedFile& file) {
+    FsFile& data = designFile_fsFile(file.design);
+    data.spec = file.spec;
+    if (const CondValue status = designFile_open(file.design); status != kFs<"NOACCESS">) {
+        return status;
+    }
+    data.readOnly = true;
+    const CondValue status = designFile_open(file.design);
+    if (status.ok()) msgFac_signal(kKez<"OPENREAD">, fs_specFullPath(file.spec));
+    return status;
+}
+
+}  // namespace
+
+std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
+    auto file = std::make_unique<EditedFile>();
+    file->spec = spec;
+    if (const CondValue status = openForWritingOrReading(*file); !status.ok()) {
+        kez_reportOpenError(fs_specFullPath(spec), status);
+        return nullptr;
+    }
+    designFile_rewind(file->design);
+    return file;
+}
+
+bool kez_closeEditedFile(EditedFile& file) {
+    const CondValue status = designFile_close(file.design);
+    if (!status.ok()) kez_reportWriteFailure(status);
+    return status.ok() && !file.writeFailed;
+}
+
+void kez_countElements(EditedFile& file) {
+    DesignFile& design = file.design;
+    ProgressBar bar = progress_start(design.size);
+    CondValue status = designFile_next(design);
+    for (; status.ok(); status = designFile_next(design)) progress_update(bar, design.current.end());
+    progress_end(bar);
+    designFile_position(design, 1);
+    if (status != kDgn<"EOD">) msgFac_signal(status);
+}
+
+void kez_applySettings(EditedFile& file, const CommandSettings& settings) {
+    designFile_setSearch(file.design, settings.search);
+    designFile_setDisplay(file.design, settings.display);
+    designFile_setVerify(file.design, settings.verify);
+    designFile_setRepair(file.design, settings.repair);
+}
+
+bool kez_mayChange(const EditedFile& file) {
+    const bool readOnly = designFile_isReadOnly(file.design);
+    if (readOnly) msgFac_signal(kKez<"READONLY">);
+    return !readOnly;
+}
+
+bool kez_saveChanges(EditedFile& file) {
+    file.lastMatchedHeader = 0;  // the number may be another element's by now
+    const CondValue status = designFile_flush(file.design);
+    if (!status.ok()) {
+        file.writeFailed = true;
+        kez_reportWriteFailure(status);
+    }
+    return status.ok();
+}
+
+void cmd_printBanner(const EditedFile& file) {
+    const CondValue kind = designFile_isCellLibrary(file.design) ? kKez<"CELLLIBRARY"> : kKez<"DESIGNFILE">;
+    kez_printPath(kBannerIndent, msgFac_format(kKez<"BANNER">, designFile_dimension(file.design), msgFac_text(kind),
+                                               fs_specFullPath(file.spec)));
+}
+
+}  // namespace qrx::kez

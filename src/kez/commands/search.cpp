@@ -1,0 +1,303 @@
+#include "kez/commands/search.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+
+#include "kez/support/terminal.h"
+
+namespace qrx::kez {
+namespace {
+
+using Until = SearchWalk::Until;
+
+constexpr u32 kBeyondAllElements = std::numeric_limits<u32>::max();
+
+// ---- Matching ----
+
+bool isInMatchedHeader(const EditedFile& file) {
+    const std::span<const NestEntry> headers = file.design.current.enclosing();
+    return std::any_of(headers.begin(), headers.end(),
+                       [&file](const NestEntry& header) { return header.number == file.lastMatchedHeader; });
+}
+
+bool search_match(EditedFile& file) {
+    const ElementContext& element = file.design.current;
+    const SearchCriteria& criteria = file.design.search;
+    if (!criteria.mask.has(kAllCriteria) || (criteria.asks(Criterion::ExpandComplex) && isInMatchedHeader(file))) {
+        return true;
+    }
+    const bool matches = element.elemClass().meets(element, criteria);
+    if (matches && element.elemClass().isComplexHeader()) {
+        file.lastMatchedHeader = element.number();
+    } else if (file.lastMatchedHeader == element.number()) {
+        file.lastMatchedHeader = 0;
+    }
+    return matches;
+}
+
+// ---- Steps ----
+
+CondValue step(SearchWalk& walk) { return term_interrupted() ? kDgn<"ABORT"> : designFile_next(walk.file.design); }
+
+CondValue stepToMatch(SearchWalk& walk) {
+    CondValue status = step(walk);
+    while (status.ok() && !search_match(walk.file)) status = step(walk);
+    return status;
+}
+
+CondValue backToStart(SearchWalk& walk, CondValue status) {
+    designFile_position(walk.file.design, walk.start);
+    return status;
+}
+
+// A walk that breaks off anywhere but at the marker goes back to where it began.
+CondValue checked(SearchWalk& walk, CondValue status) {
+    if (status.ok() || status == kDgn<"EOD"> || status == kDgn<"NOELEM">) return status;
+    return backToStart(walk, status == kFs<"EOF"> ? kDgn<"NOEOD"> : status);
+}
+
+// Leaves the reason for search_end to print.
+CondValue notFoundBecause(CondValue reason) {
+    msgFac_queue(reason);
+    return kDgn<"NOTFOUND">;
+}
+
+// The same for a search that has run out of elements.
+CondValue ranOut(SearchWalk& walk, CondValue reason) {
+    if (reason == kDgn<"ABORT">) return backToStart(walk, reason);
+    if (reason == kFs<"EOF">) msgFac_queue(kDgn<"NOEOD">);
+    return notFoundBecause(reason);
+}
+
+// ---- The first element ----
+
+CondValue goToNumber(SearchWalk& walk, i64 number, SelectionKind kind) {
+    DesignFile& design = walk.file.design;
+    if (number < 1 && walk.purpose == Purpose::Change) return backToStart(walk, kDgn<"NOTFOUND">);
+    const CondValue status =
+        designFile_position(design, static_cast<u32>(std::clamp<i64>(number, 1, kBeyondAllElements)));
+    if (!status.ok()) return notFoundBecause(status);
+    if (design.current.isEndOfDesign()) return kDgn<"EOD">;
+    if (search_match(walk.file)) return kSuccess;
+    return kind == SelectionKind::Single ? backToStart(walk, kDgn<"NOTFOUND">) : checked(walk, stepToMatch(walk));
+}
+
+CondValue goToEndOfDesign(SearchWalk& walk) {
+    DesignFile& design = walk.file.design;
+    CondValue status = design.endOfDesign ? designFile_position(design, design.endOfDesign->number) : kSuccess;
+    while (status.ok() && !design.current.isEndOfDesign()) status = step(walk);
+    return status.ok() || status == kDgn<"EOD"> ? kSuccess : ranOut(walk, status);
+}
+
+CondValue goToOutermostHeader(SearchWalk& walk, i64 offset, SelectionKind kind) {
+    DesignFile& design = walk.file.design;
+    if (!design.current.isNested()) return kDgn<"NOTFOUND">;
+    const u32 header = design.current.enclosing().front().number;
+    if (offset != 0) return goToNumber(walk, header + offset, kind);
+    const CondValue status = designFile_position(design, header);
+    return status.ok() ? status : notFoundBecause(status);
+}
+
+CondValue goToLaterMatch(SearchWalk& walk, const Position& position, SelectionKind kind) {
+    u32 wanted = std::max(position.number, 1u);
+    CondValue status = kSuccess;
+    if (position.kind == PositionKind::FirstOccurrence) {
+        status = designFile_rewind(walk.file.design);
+        if (status.ok() && search_match(walk.file)) --wanted;
+    }
+    for (; status.ok() && wanted > 0; --wanted) status = stepToMatch(walk);
+    if (status.ok()) return status;
+    return kind == SelectionKind::Single ? ranOut(walk, status) : backToStart(walk, ranOut(walk, status));
+}
+
+CondValue goToEarlierMatch(SearchWalk& walk, u32 occurrence) {
+    u32 wanted = std::max(occurrence, 1u);
+    for (u32 after = walk.start; after > 1; --after) {
+        const CondValue status = term_interrupted() ? kDgn<"ABORT"> : designFile_position(walk.file.design, after - 1);
+        if (!status.ok()) return backToStart(walk, status);
+        if (search_match(walk.file) && --wanted == 0) return kSuccess;
+    }
+    return backToStart(walk, kDgn<"NOTFOUND">);
+}
+
+CondValue goToFirst(SearchWalk& walk, const Position& position, SelectionKind kind) {
+    switch (position.kind) {
+    case PositionKind::Unset:
+    case PositionKind::Current:
+        if (kind == SelectionKind::Single && position.offset == 0 && walk.start > 0) return kSuccess;
+        [[fallthrough]];
+    case PositionKind::CurrentNumber: return goToNumber(walk, walk.start + position.offset, kind);
+    case PositionKind::Number: return goToNumber(walk, position.number + position.offset, kind);
+    case PositionKind::Begin: return goToNumber(walk, 1 + position.offset, kind);
+    case PositionKind::EndOfDesign:
+        if (const CondValue status = goToEndOfDesign(walk); !status.ok() || position.offset >= 0) {
+            return status;
+        }
+        return goToNumber(walk, walk.file.design.current.number() + position.offset, kind);
+    case PositionKind::Header: return goToOutermostHeader(walk, position.offset, kind);
+    case PositionKind::FirstOccurrence:
+    case PositionKind::NextOccurrence: return goToLaterMatch(walk, position, kind);
+    case PositionKind::PreviousOccurrence: return goToEarlierMatch(walk, position.number);
+    case PositionKind::SavePointer:
+    case PositionKind::FilePosition:
+    case PositionKind::LastOccurrence: break;
+    }
+    return kDgn<"NOTIMP">;
+}
+
+// ---- The last element ----
+
+CondValue endAtNumber(SearchWalk& walk, i64 last) {
+    walk.until = Until::Number;
+    walk.limit = last;
+    return last < walk.file.design.current.number() ? backToStart(walk, kDgn<"NOTFOUND">) : kSuccess;
+}
+
+CondValue endAfterMatches(SearchWalk& walk, u32 count) {
+    walk.until = Until::Count;
+    walk.limit = count;
+    return kSuccess;
+}
+
+CondValue endBeforeMarker(SearchWalk& walk, i64 offset) {
+    DesignFile& design = walk.file.design;
+    const u32 first = design.current.number();
+    if (const CondValue status = goToEndOfDesign(walk); !status.ok()) {
+        return backToStart(walk, status);
+    }
+    const i64 last = design.current.number() + offset;
+    const CondValue status = designFile_position(design, first);
+    return status.ok() ? endAtNumber(walk, last) : status;
+}
+
+// The first element is current. A position that cannot end a range selects no more than that one.
+CondValue endAt(SearchWalk& walk, const Position& position) {
+    switch (position.kind) {
+    case PositionKind::Unset:
+    case PositionKind::Current:
+    case PositionKind::CurrentNumber: return endAtNumber(walk, walk.start + position.offset);
+    case PositionKind::Number: return endAtNumber(walk, position.number + position.offset);
+    case PositionKind::EndOfDesign:
+        walk.until = Until::EndOfDesign;
+        return position.offset < 0 ? endBeforeMarker(walk, position.offset) : kSuccess;
+    case PositionKind::NextOccurrence: return endAfterMatches(walk, std::max(position.number, 1u));
+    default: return kSuccess;
+    }
+}
+
+Selection withoutKeyword(const Selection& selection) {
+    using enum PositionKind;
+    switch (selection.kind) {
+    case SelectionKind::Before: return {SelectionKind::FromTo, {Begin}, {.kind = Current, .offset = -1}};
+    case SelectionKind::Rest: return {SelectionKind::FromTo, {Current}, {EndOfDesign}};
+    case SelectionKind::After: return {SelectionKind::FromTo, {.kind = Current, .offset = 1}, {EndOfDesign}};
+    case SelectionKind::Whole: return {SelectionKind::FromTo, {Begin}, {EndOfDesign}};
+    default: return selection;
+    }
+}
+
+// ---- Going on ----
+
+// With the complex option a walk does not end between two parts of a complex element.
+bool mustFinishComplex(const ElementContext& element) {
+    return term_options().has(Option::Complex) && designFile_enclosingDepth(element, element.end()) > 0;
+}
+
+CondValue stepToMatchUpTo(SearchWalk& walk, i64 last) {
+    const ElementContext& element = walk.file.design.current;
+    while (element.number() < last || mustFinishComplex(element)) {
+        if (const CondValue status = step(walk); !status.ok() || search_match(walk.file)) {
+            return status;
+        }
+    }
+    return kDgn<"NOELEM">;
+}
+
+CondValue stepWithinLimit(SearchWalk& walk) {
+    switch (walk.until) {
+    case Until::Number: return stepToMatchUpTo(walk, walk.limit);
+    case Until::EndOfDesign: return stepToMatch(walk);
+    case Until::Count: return walk.limit-- > 0 ? stepToMatch(walk) : stepToMatchUpTo(walk, 0);
+    case Until::Now: break;
+    }
+    return kDgn<"NOELEM">;
+}
+
+struct NamedElement {
+    u32 number;
+    ElementMark mark;
+};
+
+}  // namespace
+
+CondValue search_first(SearchWalk& walk, const Selection& selection) {
+    msgFac_clearQueue();
+    if (selection.kind == SelectionKind::Select) {
+        return CondValue();  // there is no set of selected elements to take
+    }
+    const Selection plain = withoutKeyword(selection);
+    const CondValue status = goToFirst(walk, plain.first, plain.kind);
+    if (status.ok() && plain.kind == SelectionKind::FromTo) return endAt(walk, plain.second);
+    if (status.ok() && plain.kind == SelectionKind::Count && plain.count > 1) {
+        return endAfterMatches(walk, plain.count - 1);
+    }
+    return status;
+}
+
+CondValue search_next(SearchWalk& walk) { return checked(walk, stepWithinLimit(walk)); }
+
+void search_end(EditedFile& file, CondValue status) {
+    term_clearInterrupt();
+    term_resetOutput();
+    if (status == kDgn<"EOD">) {
+        const ElementContext& marker = file.design.current;
+        marker.elemClass().display(marker);
+    } else if (!status.ok() && status != kDgn<"NOELEM">) {
+        if (status == kDgn<"NOEOD">) msgFac_queue(kFs<"EOF">);
+        term_printLine("");
+        msgFac_signal(status);
+        msgFac_flushQueue();
+    }
+    msgFac_clearQueue();
+}
+
+CondValue search_changeEach(EditedFile& file, const Selection& selection, const ElementChange& change) {
+    DesignFile& design = file.design;
+    SearchWalk origin(file, Purpose::Change);
+    std::deque<NamedElement> named;
+    const CondValue ending = search_forEach(file, selection, Purpose::Change, [&named](const ElementContext& element) {
+        if (!element.isEndOfDesign()) named.push_back({element.number(), element.mark()});
+    });
+    if (named.empty() || ending == kDgn<"ABORT">) return ending;
+
+    const ElementMark resting = design.current.mark();
+    for (const NamedElement& element : named) {
+        const CondValue status = term_interrupted() ? kDgn<"ABORT"> : designFile_positionAtMark(design, element.mark);
+        if (status.ok()) {
+            change(design.current, element.number);
+            msgFac_clearQueue();
+        } else if (status != kDgn<"NOTFOUND">) {
+            return checked(origin, status);
+        }
+        if (!design.writeStatus.ok()) return kDgn<"NOELEM">;
+    }
+
+    // The command ends where its walk did. A changed element's own mark may have moved, but that one is current.
+    if (ending == kDgn<"NOELEM"> && resting != named.back().mark) designFile_positionAtMark(design, resting);
+    return checked(origin, search_returnToEnd(file, ending));
+}
+
+CondValue search_returnToEnd(EditedFile& file, CondValue ending) {
+    if (ending != kDgn<"EOD">) return ending;
+    const CondValue status = designFile_position(file.design, kBeyondAllElements);
+    return status == kFs<"EOF"> ? kDgn<"NOEOD"> : status;
+}
+
+bool search_endChanges(EditedFile& file, CondValue ending) {
+    const bool saved = kez_saveChanges(file);
+    if (saved) search_end(file, ending);
+    return saved;
+}
+
+}  // namespace qrx::kez
