@@ -21,3 +21,11 @@ quiet() {
     "$@" 2>&1 | tail -n +2
     return "${PIPESTATUS[0]}"
 }
+
+# edit FILE COMMAND...: runs kez on the file with these commands, each shown before its output. There is no banner, no
+# prompt and no progress bar; dialogues are answered from standard input.
+edit() {
+    printf '%s\n' 'set output/echo' "${@:2}" >.edit.kez
+    printf '%s\n' 'set nobanner' 'set prompt ""' >.quiet.kez
+    KEZINI=.quiet.kez kez "$1" @.edit.kez 2>/dev/null
+}
