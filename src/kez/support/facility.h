@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <concepts>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -171,6 +172,12 @@ constexpr bool takes() {
 // The row of a table by its keyword: a CondValue, or a Message when its text takes arguments.
 template <const auto& Table, FixedText Keyword>
 inline constexpr auto kMessageOf = detail::messageOf<Table, Keyword>();
+
+// Of the display texts from `first` to `last`, the one at an index; none when there are not so many.
+constexpr std::optional<CondValue> msgFac_rowOfSeries(CondValue first, CondValue last, u32 index) {
+    if (index > last.number() - first.number()) return std::nullopt;
+    return CondValue::displayText(first.facility(), first.number() + index);
+}
 
 // M is a message whose text takes exactly these arguments.
 template <typename M, typename... Args>

@@ -39,11 +39,23 @@ const StoredForm& formOf(ByteView stored) {
     });
 }
 
-template <typename Unit>
-void appendCharacters(WideText& text, ByteView stored, size_t limit) {
-    for (const u16 character : stored.records<Unit>()) {
-        if (character == 0 || text.size() >= limit) break;
-        text.push_back(character);
+template <typename Unit, typename Visit>
+void visitUnits(ByteView stored, Visit visit) {
+    for (const char16_t character : stored.records<Unit>()) {
+        if (character == 0) break;
+        visit(character);
+    }
+}
+
+template <typename Visit>
+void visitCharacters(ByteView stored, Visit visit) {
+    const StoredForm& form = formOf(stored);
+    const ByteView characters = stored.clip(form.markers.size() * sizeof(ul16));
+    if (form.hasHeader) visit(kWideHeader);
+    switch (form.characters) {
+    case Characters::Narrow: visitUnits<u8>(characters, visit); break;
+    case Characters::LittleEndian: visitUnits<ul16>(characters, visit); break;
+    case Characters::BigEndian: visitUnits<ub16>(characters, visit); break;
     }
 }
 
@@ -61,16 +73,17 @@ void appendUnits(ByteBuffer& stored, std::u16string_view text) {
 WideKind wideText_kind(std::span<const u8> stored) { return formOf(stored).kind; }
 
 WideText wideText_decode(std::span<const u8> stored, size_t limit) {
-    const StoredForm& form = formOf(stored);
-    const ByteView characters = stored.subspan(form.markers.size() * sizeof(ul16));
     WideText text;
-    if (form.hasHeader && limit > 0) text.push_back(kWideHeader);
-    switch (form.characters) {
-    case Characters::Narrow: appendCharacters<u8>(text, characters, limit); break;
-    case Characters::LittleEndian: appendCharacters<ul16>(text, characters, limit); break;
-    case Characters::BigEndian: appendCharacters<ub16>(text, characters, limit); break;
-    }
+    visitCharacters(stored, [&](char16_t character) {
+        if (text.size() < limit) text.push_back(character);
+    });
     return text;
+}
+
+size_t wideText_decodedLength(std::span<const u8> stored) {
+    size_t length = 0;
+    visitCharacters(stored, [&length](char16_t) { ++length; });
+    return length;
 }
 
 std::vector<u8> wideText_encode(std::u16string_view text) {

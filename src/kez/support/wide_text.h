@@ -32,6 +32,9 @@ WideKind wideText_kind(std::span<const u8> stored);
 // Decodes up to the terminator, the end of the bytes or `limit` characters, of which the header is one.
 WideText wideText_decode(std::span<const u8> stored, size_t limit = WideText::npos);
 
+// The length of that text, found without an allocation.
+size_t wideText_decodedLength(std::span<const u8> stored);
+
 // The shortest stored form, without a terminator.
 std::vector<u8> wideText_encode(std::u16string_view text);
 
