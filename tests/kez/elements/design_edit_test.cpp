@@ -1,0 +1,371 @@
+// Changes to a design file. Where they can, the tests compare the result with a file that was built that way.
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include "kez/elements/complex_header.h"
+#include "kez/elements/linkage.h"
+#include "open_design.h"
+
+namespace qrx::test {
+namespace {
+
+using namespace kez;
+
+constexpr Point kFrom{0, 0};
+constexpr Point kTo{10, 10};
+
+Modification lengthOf(i32 words) { return {.field = ModifyField::Length, .number = words}; }
+
+// Cells within cells round one element, and a tail that is longer than the window and than one chunk of a move.
+Design nestedDesign(u32 depth, const Element& innermost) {
+    DesignBuilder builder(DesignKind::Design2d);
+    for (u32 i = 0; i < depth; ++i) builder.open(builder.cell(text_format("C%d", i)));
+    builder.add(innermost);
+    for (u32 i = 0; i < depth; ++i) builder.close();
+    for (i32 i = 0; i < 6000; ++i) builder.add(builder.line(kFrom, {i, i}));
+    return builder.finish();
+}
+
+Element bareDimension(size_t size) { return Element(kDimensionType).range({kFrom, kTo}).sized(size).bare(); }
+
+// A chain of so many lines between two lines. The chain is element 5.
+Design chainDesign(u32 lines) {
+    DesignBuilder builder(DesignKind::Design2d);
+    builder.add(builder.line(kFrom, kTo));
+    builder.open(builder.countedHeader(kComplexChainType));
+    for (u32 i = 0; i < lines; ++i) builder.add(builder.line(kFrom, kTo));
+    builder.close();
+    builder.add(builder.line(kFrom, kTo));
+    return builder.finish();
+}
+
+// ---- Resizing and removing ----
+
+TEST(Resize, KeepsEveryHeaderAndTheRestOfTheFileRight) {
+    for (const u32 depth : {0u, 2u, 20u}) {
+        SCOPED_TRACE(depth);
+        const u32 number = 4 + depth;
+        OpenDesign design(nestedDesign(depth, bareDimension(100)));
+        EXPECT_EQ(design.at(number).nestDepth(), std::min(depth, 15u));
+
+        for (const u32 size : {1536u, 40u}) {
+            EXPECT_TRUE(design.modify(number, lengthOf(static_cast<i32>(element_wordsToFollow(size)))));
+            EXPECT_EQ(design.file().current.number(), number);
+            EXPECT_TRUE(design.saved().bytes == nestedDesign(depth, bareDimension(size)).bytes) << size;
+        }
+    }
+}
+
+TEST(Resize, OfAHeaderKeepsItsComponents) {
+    OpenDesign design(smallDesign());
+    EXPECT_TRUE(design.modify(11, lengthOf(26)));
+    EXPECT_EQ(design.verifyAll(), "");
+    EXPECT_TRUE(design.modify(11, lengthOf(22)));
+    EXPECT_EQ(design.saved().bytes, smallDesign().bytes);
+}
+
+TEST(Resize, IsRefusedWhenSomethingWouldNotFit) {
+    const Design full = chainDesign(2519);  // 34 bytes short of the most that a header can count
+    OpenDesign design(full);
+    const struct {
+        u32 number;
+        u32 size;
+    } cases[] = {{4, 1538}, {4, 1}, {4, 2}, {4, 3}, {4, 51}, {6, 52 + 36}, {5, 48 + 36}};
+    for (const auto& [number, size] : cases) {
+        ElementContext& element = design.at(number);
+        EXPECT_EQ(keywordOf(element.elemClass().resize(element, size)), "NOSPACE") << size;
+        EXPECT_TRUE(designFile_writeCurrent(element).ok());
+    }
+    EXPECT_TRUE(design.saved().bytes == full.bytes);
+    EXPECT_TRUE(design.modify(6, lengthOf(24 + 17)));
+}
+
+TEST(Resize, OfAFileThatCannotGrowIsReportedAndChangesNothing) {
+    const Design small = smallDesign();
+    OpenDesign design(small);
+
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit tight{small.bytes.size() + 4, before.rlim_max};
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tight);
+    const bool modified = design.modify(12, lengthOf(100));
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_FALSE(modified);
+    EXPECT_FALSE(designFile_flush(design.file()).ok());
+    EXPECT_EQ(design.saved().bytes, small.bytes);
+}
+
+TEST(Remove, TakesManyElementsAndCorrectsTheirHeaders) {
+    // Groups of a line and two nested cells with a line each. The two outer lines of every other group go.
+    std::vector<u32> numbers;
+    const auto build = [&numbers](bool complete) {
+        DesignBuilder builder(DesignKind::Design2d);
+        for (i32 i = 0; i < 3000; ++i) {
+            const Element line = builder.line(kFrom, {i, i});
+            const auto addDoomed = [&] {
+                if (i % 2 == 0) builder.add(line);
+                if (i % 2 != 0 && complete) numbers.push_back(builder.add(line));
+            };
+            addDoomed();
+            builder.open(builder.cell("OUTER"));
+            builder.open(builder.cell("INNER"));
+            builder.add(line);
+            addDoomed();
+            builder.close();
+            addDoomed();
+            builder.close();
+        }
+        return builder.finish();
+    };
+    const Design complete = build(true);
+    numbers.push_back(complete.markerNumber());
+
+    OpenDesign design(complete);
+    EXPECT_TRUE(designFile_removeElements(design.file(), numbers).ok());
+    EXPECT_TRUE(design.file().current.isEndOfDesign());
+    EXPECT_TRUE(design.saved().bytes == build(false).bytes);
+}
+
+TEST(Remove, OfAHeaderLeavesItsComponentsToTheHeaderRoundIt) {
+    OpenDesign design(smallDesign());
+    EXPECT_TRUE(design.at(11).elemClass().remove(design.file().current).ok());
+    EXPECT_EQ(design.file().current.type(), kLineType);
+    EXPECT_EQ(design.verifyAll(), "");
+    EXPECT_EQ(design.at(12).nestDepth(), 1u);
+}
+
+TEST(Edit, OfAnElementThatTheFileCutsOffStaysInsideTheFile) {
+    Design cut = smallDesign();
+    cut.bytes.resize(cut.offsetOf(14) + 37);
+    OpenDesign design(cut);
+    EXPECT_TRUE(design.modify(14, {.field = ModifyField::Colour, .number = 5}));
+    EXPECT_EQ(design.saved().bytes.size(), cut.bytes.size());
+
+    EXPECT_TRUE(design.at(14).elemClass().remove(design.file().current).ok());
+    cut.bytes.resize(cut.offsetOf(14));
+    EXPECT_EQ(design.saved().bytes, cut.bytes);
+}
+
+TEST(Edit, NeverTouchesTheMarker) {
+    OpenDesign design(smallDesign());
+    ElementContext& marker = design.at(15);
+    const ElemClass& eod = marker.elemClass();
+    EXPECT_FALSE(eod.deleteElement(marker).ok());
+    EXPECT_FALSE(eod.undelete(marker).ok());
+    EXPECT_FALSE(eod.remove(marker).ok());
+    EXPECT_FALSE(eod.resize(marker, 52).ok());
+    EXPECT_FALSE(eod.fix(marker, {}));
+    EXPECT_FALSE(design.modify(15, {.field = ModifyField::Element, .value = {.firstWord = 1}}));
+    EXPECT_FALSE(marker.setWordsToFollow(20) || marker.clearDeleted());
+    EXPECT_EQ(design.saved().bytes, smallDesign().bytes);
+}
+
+TEST(Edit, DemarcatesOnlyAtTopLevelAndCanBeUndone) {
+    OpenDesign design(smallDesign());
+    design.at(7);
+    EXPECT_EQ(keywordOf(designFile_demarcate(design.file())), "NESTEOD");
+
+    const ElementPrefix prefix = design.at(6).as<ElementPrefix>();
+    EXPECT_TRUE(designFile_demarcate(design.file()).ok());
+    EXPECT_EQ(design.elementCount(), 5u);
+    EXPECT_TRUE(designFile_writePrefix(design.file(), prefix).ok());
+    EXPECT_EQ(design.elementCount(), 14u);
+    EXPECT_EQ(design.saved().bytes, smallDesign().bytes);
+}
+
+// ---- Deleting and undeleting ----
+
+TEST(Delete, IsRefusedForComponentsAndLockedElements) {
+    Design locked = smallDesign();
+    locked.at<DisplayHeader>(6).appearance.classAndProperties |= property::kLocked;
+    OpenDesign design(locked);
+    EXPECT_EQ(keywordOf(design.deleteElement(6)), "LOCKDEL");
+    EXPECT_EQ(keywordOf(design.deleteElement(10)), "NESTDEL");
+    EXPECT_EQ(keywordOf(design.deleteElement(11)), "NESTDEL");
+    EXPECT_EQ(design.saved().bytes, locked.bytes);
+}
+
+TEST(Delete, AndUndeleteGiveBackTheSameBytes) {
+    const auto damaged = [](auto inflict) {
+        Design design = smallDesign();
+        inflict(design);
+        return design;
+    };
+    const auto described = [&](u16 words) {
+        return damaged([=](Design& design) { design.at<ComplexHeader>(9).wordsInDescription = words; });
+    };
+    const auto textNode = [] {
+        DesignBuilder builder(DesignKind::Design2d);
+        builder.open(Element(kTextNodeType).sized(70).userLinkage(1, {1, 2, 3}).linkage(ul64{}));
+        builder.close();
+        return builder.finish();
+    };
+    const struct {
+        const char* what;
+        Design design;
+        u32 number;
+        u32 deletedSize;
+    } cases[] = {
+        {"a simple element", smallDesign(), 4, 52},
+        {"a header with a pad", smallDesign(), 6, 152},
+        {"a header with a linkage and an inner header", smallDesign(), 9, 314},
+        {"a header with linkages and no components", textNode(), 4, 94},
+        {"no words in description", described(0), 9, 100},
+        {"fewer than the header has", described(3), 9, 100},
+        {"too few", described(137), 9, 314},
+        {"so many that they pass the marker", described(2000), 9, 374},
+        {"a component without its complex bit", damaged([](Design& design) { design.at<u8>(7) = 3; }), 6, 152},
+        {"the most that collapses", chainDesign(1259), 5, 65516},
+        {"too large to collapse", chainDesign(1260), 5, 48},
+        {"a header that undeleting could not tell from its components",
+         damaged([](Design& design) { design.at<LinkageHeader>(9, 92).wordsToFollow = 5; }), 9, 100},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        OpenDesign design(row.design);
+        const u32 count = design.elementCount();
+        EXPECT_TRUE(design.deleteElement(row.number).ok());
+        EXPECT_EQ(design.at(row.number).size(), row.deletedSize);
+        EXPECT_EQ(design.verify(row.number).verdict, "IGELEM");
+
+        OpenDesign reopened(design.saved());
+        EXPECT_TRUE(reopened.undelete(row.number).ok());
+        EXPECT_EQ(reopened.elementCount(), count);
+        EXPECT_TRUE(reopened.saved().bytes == row.design.bytes);
+    }
+}
+
+TEST(Delete, OfAComplexTooLargeToCollapseTakesAllItsComponents) {
+    Design large = chainDesign(1260);
+    large.at<DisplayHeader>(700).appearance.classAndProperties |= property::kLocked;
+    OpenDesign design(large);
+    EXPECT_TRUE(design.deleteElement(5).ok());
+    for (u32 number = 4; number < large.markerNumber(); ++number) {
+        ASSERT_EQ(design.at(number).isDeleted(), number != 4 && number != large.markerNumber() - 1) << number;
+    }
+}
+
+TEST(Undelete, IsRefusedWhenNoHeaderSizeLeadsToTheEnd) {
+    const Design sound = smallDesign();
+    for (const u32 broken : {10u, 13u}) {
+        OpenDesign first(sound);
+        EXPECT_TRUE(first.deleteElement(9).ok());
+        Design deleted{first.saved().bytes, sound.offsets};
+        deleted.at<ElementPrefix>(broken).wordsToFollow += 1;
+
+        OpenDesign design(deleted);
+        EXPECT_EQ(keywordOf(design.undelete(9)), "NOTUNDEL");
+        EXPECT_TRUE(designFile_writeCurrent(design.file().current).ok());
+        EXPECT_EQ(design.saved().bytes, deleted.bytes);
+    }
+}
+
+TEST(Marks, FindTheirElementsAfterOthersAreRenumbered) {
+    OpenDesign design(smallDesign());
+    const ElementMark swallowed = design.at(8).mark();
+    const ElementMark nested = design.at(12).mark();
+    const ElementMark last = design.at(14).mark();
+    EXPECT_TRUE(design.modify(4, lengthOf(28)));
+    EXPECT_TRUE(design.deleteElement(6).ok());
+
+    DesignFile& file = design.file();
+    EXPECT_EQ(keywordOf(designFile_positionAtMark(file, swallowed)), "NOTFOUND");
+    EXPECT_TRUE(designFile_positionAtMark(file, last).ok());
+    EXPECT_EQ(file.current.number(), 12u);
+    EXPECT_TRUE(designFile_positionAtMark(file, nested).ok());
+    EXPECT_EQ(file.current.number(), 10u);
+    EXPECT_EQ(file.current.nestDepth(), 2u);
+}
+
+TEST(CellTable, FollowsEveryChange) {
+    DesignBuilder builder(DesignKind::Library2d);
+    for (const char* name : {"A", "B", "A", "C"}) {
+        builder.open(builder.libraryCell(name));
+        builder.add(builder.line(kFrom, kTo));
+        builder.close();
+    }
+    OpenDesign design(builder.finish());  // cells of 122 bytes from offset 50
+    const auto offsets = [&design] {
+        std::string text;
+        for (const char* name : {"a", "b", "c"}) {
+            const CellRecord* record = designFile_findCell(design.file(), CellName(name));
+            text += record ? text_format("%d ", record->offset) : "- ";
+        }
+        return text;
+    };
+    EXPECT_EQ(offsets(), "50 172 416 ");
+    EXPECT_TRUE(design.deleteElement(2).ok());
+    EXPECT_EQ(offsets(), "294 172 416 ");
+    EXPECT_TRUE(design.undelete(2).ok());
+    EXPECT_EQ(offsets(), "50 172 416 ");
+    EXPECT_TRUE(design.modify(3, lengthOf(28)));
+    EXPECT_EQ(offsets(), "50 180 424 ");
+    EXPECT_TRUE(designFile_removeElements(design.file(), {{4u, 5u}}).ok());
+    EXPECT_EQ(offsets(), "50 - 302 ");
+
+    const ElementPrefix prefix = design.at(4).as<ElementPrefix>();
+    EXPECT_TRUE(designFile_demarcate(design.file()).ok());
+    EXPECT_EQ(offsets(), "50 - - ");
+    EXPECT_TRUE(designFile_writePrefix(design.file(), prefix).ok());
+    EXPECT_EQ(offsets(), "50 - 302 ");
+}
+
+// ---- Modifying ----
+
+TEST(Modify, ChangesItsFieldAloneOrNothing) {
+    using enum ModifyField;
+    using Bytes = std::vector<std::pair<size_t, u8>>;
+    const struct {
+        Modification change;
+        Bytes changed;  // none: refused
+    } cases[] = {
+        {{Level, 63}, {{0, 63}}},
+        {{Level, 64}},
+        {{Level, -1}},
+        {{Class, 15}, {{32, 15}}},
+        {{Class, 16}},
+        {{Colour, 255}, {{35, 255}}},
+        {{Colour, 300}},
+        {{Style, 7}, {{34, 7}}},
+        {{Style, 8}},
+        {{Weight, 31}, {{34, 0xF8}}},
+        {{Weight, 32}},
+        {{Group, 65535}, {{28, 0xFF}, {29, 0xFF}}},
+        {{Group, 65536}},
+        {{YHigh, 81}, {{22, 81}}},
+        {{XLow, -49}, {{6, 0xCF}}},
+        {{.field = Properties, .properties = {property::kLocked, property::kAttributes}}, {{33, 0x01}}},
+        {{.field = Status, .status = {.deleted = true, .complex = true}}, {{0, 0x86}, {1, 0x83}}},
+        {{.field = ModifyField::Element, .value = {.firstWord = 26, .integer = 0x0102}}, {{50, 2}, {51, 1}}},
+        {{.field = ModifyField::Element, .value = {.firstWord = 27}}},
+        {{.field = AttributeLinkage, .value = {.firstWord = 3, .integer = 99}}, {{56, 99}}},
+        {{.field = AttributeLinkage, .value = {.firstWord = 5}}},
+        {{Length, 767}},
+        {{Length, -2}},
+        {{Font, 1}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(&row - cases);
+        Design expected = smallDesign();
+        OpenDesign design(expected);
+        for (const auto& [offset, byte] : row.changed) expected.at<u8>(14, offset) = byte;
+        EXPECT_EQ(design.modify(14, row.change), !row.changed.empty());
+        EXPECT_TRUE(designFile_writeCurrent(design.file().current).ok());
+        EXPECT_EQ(design.saved().bytes, expected.bytes);
+    }
+}
+
+TEST(Modify, OfWordZeroIsABadIndex) {
+    OpenDesign design(smallDesign());
+    EXPECT_FALSE(design.modify(4, {.field = ModifyField::Element, .value = {.firstWord = 0}}));
+    EXPECT_EQ(design.takeOutput(), "DGN-W-BADIDX: index too large for element 4\n");
+}
+
+}  // namespace
+}  // namespace qrx::test
