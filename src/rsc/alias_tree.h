@@ -56,6 +56,11 @@ public:
     Result<RscAlias> find(RscAliasKey key, std::optional<i32> id) const;
     Result<RscAlias> find(std::string_view text, std::optional<i32> id) const;
 
+    // The first entry of that resource and text; null when there is none.
+    RscAlias findAny(std::string_view text, i32 id) const;
+
+    bool contains(std::string_view text) const { return find(text, std::nullopt).status() != QRXERR_RSCNOTFOUND; }
+
 private:
     std::multiset<RscAlias, BySequence> bySequence_;
     std::multiset<RscAlias, ByText> byText_;

@@ -27,6 +27,9 @@ Result<RscData> rsc_resize(RscData data, size_t size);
 // An empty alias takes the resource's alias away.
 QrxStatus rsc_changeAlias(RscFileHandle handle, u32 type, i32 id, std::string_view alias);
 
+// Gives the resource the text of an alias entry, also when other resources carry it.
+QrxStatus rsc_setAliasEntry(RscFileHandle handle, u32 type, i32 id, const RscAlias& alias);
+
 // Refused while a resource of that id is loaded.
 QrxStatus rsc_deleteByAlias(RscFileHandle handle, u32 type, i32 id, std::string_view alias);
 
@@ -49,7 +52,8 @@ QrxStatus rsc_addIndexEntry(RscFileHandle handle, u32 type, i32 id, std::string_
 // Stores the type's data definition in the file, bound to its layout, unless it is there or no open file has one.
 QrxStatus rsc_addDataDefResource(RscFileHandle handle, u32 type);
 
-// Stores the tree as the type's alias list, in place of any that the file has.
+// Stores the tree as the type's alias list, in place of any that the file has. This is for a writer that has put the
+// index records there itself: their aliases are known from the file's next open on.
 QrxStatus rsc_flushAliasList(RscFileHandle handle, u32 type, const RscAliasTree& tree);
 
 }  // namespace qrx

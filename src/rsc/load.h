@@ -58,7 +58,7 @@ RscFileHandle rsc_actingHandleOf(const RscLoadedEntry& loaded);
 struct RscUsage {
     std::string path;        // of the handle's file
     size_t loadedCount = 0;  // in all files
-    size_t lastSize = 0;     // in memory, of the last resource in the order of type and id
+    size_t lastSize = 0;     // in memory, of the last resource in the order of file, type and id
 };
 
 Result<RscUsage> rsc_loadedUsage(RscFileHandle handle);

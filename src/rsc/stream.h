@@ -25,7 +25,7 @@ public:
     RscStream& operator=(const RscStream&) = delete;
 
     // QRX_FAILED when not all bytes could be moved, QRXERR_OPENFAILED when a dormant file could not be reopened.
-    QrxStatus readAt(u32 offset, std::span<u8> buffer);
+    QrxStatus readAt(u32 offset, MutableByteView buffer);
     QrxStatus writeAt(u32 offset, ByteView bytes);
     QrxStatus append(ByteView bytes);
     QrxStatus resize(u32 newLength);
@@ -41,9 +41,8 @@ public:
     QrxStatus open(std::string_view path, bool mayWrite);
     QrxStatus close();
 
-    // Takes the lock that keeps other writers out, or gives it back.
+    // Takes the lock that keeps other processes' writers out until the stream is closed.
     QrxStatus beginWriting();
-    QrxStatus endWriting();
 
     QrxStatus activate();
     void makeDormant();
@@ -58,6 +57,7 @@ public:
 
 private:
     Result<File> reopen(OpenMode mode) const;
+    QrxStatus failWrite();
     QrxStatus store(u32 offset, ByteView bytes);
     void release(RscFileState newState);
 
@@ -82,7 +82,7 @@ QrxStatus rsc_lockFileHandle(RscFileHandle handle);
 u32 rsc_getFileSize(RscFileHandle handle);
 
 QrxStatus rsc_truncateFile(RscFileHandle handle, u32 length);
-QrxStatus rsc_readAt(std::span<u8> buffer, RscFileHandle handle, u32 offset);
+QrxStatus rsc_readAt(MutableByteView buffer, RscFileHandle handle, u32 offset);
 
 // In place of an offset.
 constexpr std::optional<u32> kRscAppend;
