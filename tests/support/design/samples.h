@@ -5,7 +5,8 @@
 
 namespace qrx::test {
 
-// These three hold every class between them.
+// These three hold every class between them, but those that are never good: conics, unknown types, and headers on a
+// level of no meaning.
 Design sampleDesign2d();
 Design sampleDesign3d();
 Design sampleCellLibrary();
