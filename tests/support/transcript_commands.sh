@@ -29,3 +29,6 @@ edit() {
     printf '%s\n' 'set nobanner' 'set prompt ""' >.quiet.kez
     KEZINI=.quiet.kez kez "$1" @.edit.kez 2>/dev/null
 }
+
+# module NAME SOURCE: compiles one line of QRX into NAME.qo, and leaves no source behind.
+module() { echo "$2" >"$1.qc" && quiet qrxcc -c "$1.qc" && rm "$1.qc"; }
