@@ -1,0 +1,103 @@
+// What a transcript cannot bring about: a full disk, and signals at a chosen moment.
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include "kez/commands/kez_main.h"
+#include "kez/support/full_disk.h"
+#include "platform/standard_input.h"
+#include "support/design/samples.h"
+#include "support/scratch.h"
+
+namespace qrx::kez {
+namespace {
+
+// Collects the output, and does something once when a text has appeared in it.
+class Watcher final : public TextSink {
+public:
+    Watcher(std::string_view cue, std::function<void()> action) : cue_(cue), action_(std::move(action)) {
+        stream_out().divert(this);
+        stream_err().divert(this);
+    }
+    ~Watcher() {
+        stream_out().divert(nullptr);
+        stream_err().divert(nullptr);
+    }
+
+    void write(std::string_view piece) override {
+        text += piece;
+        if (action_ && text.find(cue_) != std::string::npos) std::exchange(action_, nullptr)();
+    }
+
+    std::string text;
+
+private:
+    std::string_view cue_;
+    std::function<void()> action_;
+};
+
+class FailureTest : public testing::Test {
+protected:
+    FailureTest() { test::writeFile("a.dgn", sound); }
+
+    int run(std::string_view input, std::string_view cue, std::function<void()> action) {
+        Watcher watcher(cue, std::move(action));
+        stream_in().divert(input);
+        const char* const words[] = {"kez", "a.dgn"};
+        const int status = kez_main(words);
+        stream_in().divert(std::nullopt);
+        output = watcher.text;
+        return status;
+    }
+
+    bool printed(std::string_view text) const { return output.find(text) != std::string::npos; }
+
+    test::ScratchFolder folder;
+    const std::string sound{test::smallDesign().chars()};
+    std::string output;
+};
+
+TEST_F(FailureTest, AFullDiskIsReportedAndNeverCountsAsASuccess) {
+    // The disk fills up when `list` has run.
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"list\ndelete 4\n", "Total of"},
+        {"list\nmodify length=40 4\n", "Total of"},
+        {"list\nremove 4\n", "Total of"},
+        {"list\npatch wtf 4\n+\nsave\n", "Total of"},
+        {"list\ndemarcate 14\n", "FS-S-SUCCESS"},
+        {"list\nbackup\n", "BAKCOMPLETE"},
+        {"list\nopen b\n", "Created"},
+        {"open b\nlist\nwrite whole\n", "Total of"},
+    };
+    for (const auto& [input, success] : cases) {
+        std::optional<test::FullDisk> disk;
+        EXPECT_EQ(run(input, "LIST", [&disk] { disk.emplace(); }), 1) << input;
+        EXPECT_TRUE(printed("FS-E-DISKFULL")) << output;
+        EXPECT_FALSE(printed(success)) << output;
+        EXPECT_EQ(test::readFile("a.dgn"), sound) << input;
+    }
+}
+
+TEST_F(FailureTest, AChangeIsInTheFileWhenItsCommandHasEnded) {
+    std::string meanwhile;
+    run("delete 4\nlist\n", "LIST", [&meanwhile] { meanwhile = test::readFile("a.dgn"); });
+    EXPECT_NE(meanwhile, sound);
+    EXPECT_EQ(meanwhile, test::readFile("a.dgn"));
+}
+
+TEST_F(FailureTest, AnInterruptStopsAChangeBetweenElementsAndTheEditorGoesOn) {
+    EXPECT_EQ(run("type 14\ndelete 4:14/logging\ntype .\n", "Element 5 deleted\n", [] { std::raise(SIGINT); }), 0);
+    EXPECT_TRUE(printed("DGN-W-ABORT: Operation aborted by user\n\nTotal of 2 elements deleted\n\nKeZ>      14 "))
+        << output;
+}
+
+// A termination request holds for the rest of the process, so this runs in one of its own.
+TEST_F(FailureTest, ATerminationSignalTakesBackAPatchThatWasNotSaved) {
+    const auto terminate = [] { std::raise(SIGTERM); };
+    EXPECT_EXIT(std::_Exit(run("patch wtf 4\n+ 7\nsave\ndelete 5\n", "WTF = 31", terminate)),
+                testing::ExitedWithCode(128 + SIGTERM), "");
+    EXPECT_EQ(test::readFile("a.dgn"), sound);
+}
+
+}  // namespace
+}  // namespace qrx::kez
