@@ -43,6 +43,7 @@ bool kez_closeEditedFile(EditedFile& file) {
 
 void kez_countElements(EditedFile& file) {
     DesignFile& design = file.design;
+    if (design.current.number() == 0) return;  // an empty file, which has been reported
     ProgressBar bar = progress_start(design.size);
     CondValue status = designFile_next(design);
     for (; status.ok(); status = designFile_next(design)) progress_update(bar, design.current.end());

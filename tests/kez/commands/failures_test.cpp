@@ -1,9 +1,13 @@
-// What a transcript cannot bring about: a full disk, and signals at a chosen moment.
+// What a transcript cannot bring about: a full disk, signals at a chosen moment, and (for the superuser) a file that
+// may not be written.
 #include <csignal>
 
 #include <gtest/gtest.h>
 
+#include "kez/commands/execute.h"
 #include "kez/commands/kez_main.h"
+#include "kez/commands/message_overrides.h"
+#include "kez/support/terminal.h"
 #include "kez/support/full_disk.h"
 #include "platform/standard_input.h"
 #include "support/design/samples.h"
@@ -75,6 +79,20 @@ TEST_F(FailureTest, AFullDiskIsReportedAndNeverCountsAsASuccess) {
         EXPECT_TRUE(printed("FS-E-DISKFULL")) << output;
         EXPECT_FALSE(printed(success)) << output;
         EXPECT_EQ(test::readFile("a.dgn"), sound) << input;
+    }
+}
+
+TEST_F(FailureTest, AFileThatIsOpenForReadingRefusesEveryChange) {
+    mgx_registerFacilities();
+    Editor editor;
+    editor.file = kez_openEditedFile({"", "a.dgn"});
+    designFile_fsFile(editor.file->design).readOnly = true;
+    term_init(TermRequest::Console);
+    test::CapturedOutput captured;
+    for (const char* command : {"delete 4", "undelete 4", "modify level=2 4", "remove 4", "repair 4", "patch wtf 4",
+                                "patch wid/automatic 6", "demarcate 4", "undemarcate"}) {
+        cmd_execute(editor, command);
+        EXPECT_EQ(captured.take(), "KeZ-W-READONLY: File is opened readonly\n") << command;
     }
 }
 

@@ -19,6 +19,7 @@ protected:
     GrammarTest() {
         mgx_registerFacilities();
         term_init(TermRequest::Console);
+        term_options().clear(Option::Page);
         stream_in().divert("");
     }
     ~GrammarTest() override { stream_in().divert(std::nullopt); }
