@@ -1,5 +1,8 @@
 #include "kez/commands/length_search.h"
 
+#include <algorithm>
+#include <array>
+
 #include "kez/elements/design_file.h"
 #include "kez/elements/elem_class.h"
 #include "kez/support/progress.h"
@@ -8,7 +11,6 @@
 namespace qrx::kez {
 namespace {
 
-// This near to the end of the file there is no room for another element, so any marker is the true one.
 constexpr u32 kSmallestLineSize = 52;
 
 // The display moves on at every so many candidates that are refused for the one reason or the other.
@@ -17,9 +19,18 @@ constexpr u32 kCutShortPerDisplay = 74;
 
 enum class Trial { Accepted, Implausible, CutShort, BeyondFile };
 
+// This near to the end of the file no element can follow a marker. But the high word of a negative coordinate looks
+// like one too, and is known by the true marker behind the rest of the data.
+bool isLastMarker(DesignFile& file, u32 offset) {
+    std::array<ul16, kSmallestLineSize / kWordSize> words;
+    if (offset + sizeof words <= file.size || !designFile_readBytes(file, offset, writableBytesOf(words)).ok()) {
+        return false;
+    }
+    return std::is_partitioned(words.begin(), words.end(), [](u16 word) { return word == kEndOfDesignWord; });
+}
+
 // Reads on from the offset at which a candidate would end the element.
 Trial tryChain(ElementContext& probe, u32 start, u32 number, u32 needed) {
-    const u32 fileSize = probe.file().size;
     u32 active = 0;
     CondValue status = designFile_readAt(probe, start, number);
     for (; status.ok(); status = designFile_readAt(probe, probe.end(), ++number)) {
@@ -30,8 +41,9 @@ Trial tryChain(ElementContext& probe, u32 start, u32 number, u32 needed) {
         if (probe.isActive() && ++active >= needed) return Trial::Accepted;
     }
     if (status == kDgn<"EOD">) {
-        const bool endsFile = active > 0 && fileSize - probe.end() < kBlockSize;
-        return endsFile || start + kSmallestLineSize > fileSize ? Trial::Accepted : Trial::CutShort;
+        const bool endsFile =
+            active > 0 ? probe.file().size - probe.end() < kBlockSize : isLastMarker(probe.file(), start);
+        return endsFile ? Trial::Accepted : Trial::CutShort;
     }
     return active == 0 ? Trial::BeyondFile : Trial::CutShort;
 }

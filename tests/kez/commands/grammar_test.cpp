@@ -38,12 +38,12 @@ protected:
 
 TEST_F(GrammarTest, TheOrderOfTheVerbsDecidesWhatAnAbbreviationMeans) {
     const std::pair<std::string_view, Command> cases[] = {
-        {"b", Command::Backup},        {"bak", Command::Backup},  {"c", Command::Close},
-        {"DEL", Command::Delete},      {"e 1", Command::Evaluate}, {"ex", Command::Exit},
-        {"f", Command::Find},          {"fu", Command::Type},     {"re", Command::Repair},
-        {"rem", Command::Remove},      {"rev", Command::Revert},  {"su", Command::Summary},
-        {"v", Command::Verify},        {"vwn", Command::Verify},  {"w", Command::Write},
-        {"wh", Command::Type},         {"rest", Command::Type},   {"  ", Command::Type},
+        {"b", Command::Backup},        {"bak", Command::Backup},     {"c", Command::Close},
+        {"DEL", Command::Delete},      {"e 1", Command::Evaluate},   {"ex", Command::Exit},
+        {"f", Command::Find},          {"fu", Command::Type},        {"re", Command::Repair},
+        {"rem", Command::Remove},      {"rev", Command::Revert},     {"su", Command::Summary},
+        {"v", Command::Verify},        {"vwn", Command::Verify},     {"w", Command::Write},
+        {"wh", Command::Type},         {"rest", Command::Type},      {"  ", Command::Type},
         {"@x", Command::CommandFile},  {" ! remove", Command::None}, {"; remove", Command::None},
         {"x ! delete", Command::Exit},
     };
@@ -102,7 +102,7 @@ TEST_F(GrammarTest, ValuesHaveAKindAndAPart) {
         return understood("modify element(3-4)=" + text + " 7").modification.value;
     };
     const std::tuple<const char*, ValuePart, i32> integers[] = {
-        {"010", ValuePart::Word, 8},          {"%d-5", ValuePart::Word, -5},     {"%o17", ValuePart::Word, 15},
+        {"010", ValuePart::Word, 8},          {"%d-5", ValuePart::Word, -5},       {"%o17", ValuePart::Word, 15},
         {"(high)%xfe", ValuePart::High, 254}, {"%x(swap)10", ValuePart::Swap, 16}, {"(long)0x10", ValuePart::Long, 16},
     };
     for (const auto& [text, part, integer] : integers) {
