@@ -20,7 +20,9 @@ double constExpr_toDouble(const Constant& value);
 bool constExpr_isZero(const Constant& value);
 
 // Whether the node is a constant long or unsigned long of that value.
-bool constExpr_equalsInt(const ExprNode* node, i32 value);
+inline bool constExpr_equalsInt(const ExprNode* node, i32 value) {
+    return constExpr_isConstant(node) && type_scalarSize(node->type->code) == kWordSize && node->value.integer == value;
+}
 
 // The value as another type holds it.
 Constant constExpr_cast(const Constant& value, TypeCode type);
@@ -32,7 +34,13 @@ ExprNode* constExpr_convert(FrontEnd& fe, ExprNode* node, TypeRecord* type);
 ExprNode* constExpr_foldUnary(FrontEnd& fe, NodeCode code, ExprNode* operand);
 
 // Whether constExpr_foldBinary can stand in for a node with these parts.
-bool constExpr_canFold(NodeCode code, const ExprNode* left, const ExprNode* right);
+inline bool constExpr_canFold(NodeCode code, const ExprNode* left, const ExprNode* right) {
+    if (!constExpr_isConstant(left)) return false;
+    if (code != NodeCode::Conditional) return constExpr_isConstant(right);
+    return constExpr_isConstant(right->left) && constExpr_isConstant(right->right);
+}
+
+// `code` is an arithmetic, bitwise, logical or comparison operator, or Conditional.
 ExprNode* constExpr_foldBinary(FrontEnd& fe, NodeCode code, ExprNode* left, ExprNode* right, TypeRecord* type);
 
 // Reports the message and gives the node the error type.

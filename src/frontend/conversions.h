@@ -26,5 +26,6 @@ Operands type_usualConversions(FrontEnd& fe, ExprNode* left, ExprNode* right);
 
 // The plain pointer that an array becomes in an expression; any other type is itself.
 TypeRecord* type_decay(FrontEnd& fe, TypeRecord* type);
+ExprNode* type_decayNode(FrontEnd& fe, ExprNode* node);
 
 }  // namespace qrx

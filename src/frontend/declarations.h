@@ -6,6 +6,8 @@
 
 namespace qrx {
 
+constexpr std::string_view kBadDeclaration = "bad declaration";
+
 // What the first brackets after a name may hold.
 enum class ArrayMode : u8 {
     Sized,      // a constant

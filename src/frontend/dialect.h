@@ -5,6 +5,7 @@
 #include "frontend/data_props.h"
 #include "frontend/declarations.h"
 #include "frontend/pragmas.h"
+#include "frontend/tree.h"
 
 namespace qrx {
 
@@ -35,8 +36,8 @@ public:
     // The word of a keyword, and the text of any token in messages.
     virtual std::string_view spelling(TokenCode code) const { return lex_standardSpelling(code); }
 
-    // Offered each pragma of the main table with the text after its name. True if that is the end of it; false leaves
-    // it the meaning that it has in QRX.
+    // Offered each pragma of the main table with the text after its name, trimmed. True if that is the end of it; false
+    // leaves it the meaning that it has in QRX.
     virtual bool takePragma(FrontEnd& /*fe*/, Pragma /*pragma*/, std::string_view /*argument*/) { return false; }
 
     // A pragma has named a data format.

@@ -24,6 +24,7 @@
 #include "frontend/options.h"
 #include "frontend/pragmas.h"
 #include "frontend/preprocessor.h"
+#include "frontend/structures.h"
 #include "frontend/symbols.h"
 #include "frontend/tree.h"
 #include "platform/output_file.h"
@@ -62,6 +63,7 @@ struct FrontEnd final : Tool {
     Arena arena;  // names, macros, types and declarations: none is freed before the end
     NameHashTable<SymbolEntry> symbols;
     BuiltinTypes types;
+    MemberIndex members;
     ExprPool nodes;
     Scopes scopes;
 

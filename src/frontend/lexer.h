@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frontend/token.h"
+#include "tools/tool.h"
 
 namespace qrx {
 
@@ -20,6 +21,16 @@ struct Lexer {
     std::span<const TokenCode> recoverySet;  // tokens that recovery from a syntax error does not skip
     std::array<bool, 256> isLeadByte{};      // the bytes that begin a double-byte character
 };
+
+constexpr std::string_view kUnexpectedEndOfFile = "unexpected end of file";
+
+inline bool lex_isLeadByte(const Lexer& lexer, char c) { return lexer.isLeadByte[static_cast<u8>(c)]; }
+
+// A token or directive line beyond all reason is a fatal error.
+inline void lex_checkLength(size_t length) {
+    constexpr size_t kLongestToken = 202'000;
+    if (length > kLongestToken) tool_fatalAtLine("token buffer overflow");
+}
 
 // Enters the keywords of the dialect.
 void lex_initSymbols(FrontEnd& fe);

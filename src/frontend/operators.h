@@ -20,9 +20,6 @@ ExprNode* type_commaNode(FrontEnd& fe, ExprNode* left, ExprNode* right);
 ExprNode* type_unaryNode(FrontEnd& fe, NodeCode code, ExprNode* operand);  // - ~ !
 ExprNode* type_subscriptNode(FrontEnd& fe, ExprNode* base, ExprNode* index);
 
-// A node without a type is reported and gets the error type.
-void type_requireValue(FrontEnd& fe, ExprNode& node);
-
 // Whether the type takes part in arithmetic; reports it if not.
 bool type_checkScalarOperand(FrontEnd& fe, const TypeRecord& type);
 

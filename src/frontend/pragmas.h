@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -68,7 +69,16 @@ struct PragmaSettings {
     bool unsignedDivide = true;
 };
 
-// Runs the text that follows "#pragma". Its first word may be cut short: the first name that begins with it is meant.
+// The name of a pragma may be cut short: the first row whose name begins with the word is meant.
+template <typename Row>
+const Row* pragma_searchTable(std::span<const Row> table, std::string_view word) {
+    for (const Row& row : table) {
+        if (row.name.starts_with(word)) return &row;
+    }
+    return nullptr;
+}
+
+// Runs the text that follows "#pragma".
 void pragma_dispatch(FrontEnd& fe, std::string_view text);
 
 // [=] [push] (ignore | warn | error | pop)

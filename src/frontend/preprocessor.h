@@ -2,6 +2,8 @@
 // current file name and line. Every text is in memory and ends in a NUL, so the lexer scans it in place.
 #pragma once
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,8 +18,12 @@ namespace qrx {
 
 // What is left of a text. `*end` is a NUL, but not every NUL is the end.
 struct TextRange {
-    const char* next = "";
-    const char* end = next;
+    explicit TextRange(std::string_view text = "") : next(text.data()), end(next + text.size()) {}
+
+    std::string_view rest() const { return {next, end}; }
+
+    const char* next;
+    const char* end;
 };
 
 // A file that is being read, and where to go on in the one that included it.
@@ -36,13 +42,13 @@ struct InputFrame {
     i32 outerScope = kNoScope;
     MacroDef* macro = nullptr;  // none for an argument
     std::vector<std::string> arguments{};
-    i32 argumentScope = kNoScope;  // the scope in which the arguments were written
 };
 
 struct Preprocessor {
     TextRange input;
     std::string_view fileName;  // every name lasts as long as the front end
     i32 line = 0;
+    std::time_t startTime = 0;
 
     std::vector<IncludeFrame> files;
     std::vector<InputFrame> expansions;
@@ -70,6 +76,9 @@ inline std::string_view pp_currentFile(const Preprocessor& pp) { return pp.fileN
 
 inline i32 pp_currentLine(const Preprocessor& pp) { return pp.line; }
 
+// The last line of the directive that is being run; 0 for an option.
+inline i32 pp_directiveLine(const Preprocessor& pp) { return std::max(pp.line - 1, 0); }
+
 inline bool pp_inIncludedFile(const Preprocessor& pp) { return pp.files.size() > 1; }
 
 // Whether the input is a file, not a macro's text or a directive's.
@@ -87,9 +96,6 @@ enum class Directives : u8 { Run, AreText };
 int pp_peekChar(FrontEnd& fe, Directives directives = Directives::Run);
 int pp_readChar(FrontEnd& fe, Directives directives = Directives::Run);
 
-// Runs the directive line at hand.
-void pp_directive(FrontEnd& fe);
-
 // `argument` is a file name in angle brackets or double quotes.
 void pp_include(FrontEnd& fe, std::string_view argument);
 
@@ -98,30 +104,6 @@ void pp_echoPosition(FrontEnd& fe);
 
 // Counts text that is read again: an expansion, or a file included anew. It may come to many times the size of the
 // source, but macros or includes that multiply without end are a fatal error.
-void pp_charge(FrontEnd& fe, size_t bytes);
-
-// While it lasts the tokens are those of `text`, beginning with the current one, and read as in a conditional
-// directive.
-class ConditionScope {
-public:
-    ConditionScope(FrontEnd& fe, std::string_view text);
-    ~ConditionScope();
-    ConditionScope(const ConditionScope&) = delete;
-    ConditionScope& operator=(const ConditionScope&) = delete;
-
-    // Parses a full expression and answers its value.
-    i32 evaluate();
-
-private:
-    FrontEnd& fe_;
-    std::string text_;
-    TextRange outerInput_;
-    Token outerToken_;
-    std::string outerBuffer_;
-    bool outerEcho_;
-    bool outerExpansionOff_;
-};
-
-i32 pp_evalCondition(FrontEnd& fe, std::string_view text);
+void pp_charge(Preprocessor& pp, size_t bytes);
 
 }  // namespace qrx

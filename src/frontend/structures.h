@@ -1,6 +1,9 @@
-// Structures and unions: their bodies, and the layout of their members for the data properties in force.
+// Structures and unions: their bodies and the search for a member.
 #pragma once
 
+#include <unordered_map>
+
+#include "frontend/layout.h"
 #include "frontend/types.h"
 
 namespace qrx {
@@ -8,16 +11,13 @@ namespace qrx {
 // Parses what follows the keyword; `kind` is Struct or Union.
 TypeRecord* decl_structUnion(FrontEnd& fe, TypeCode kind);
 
-// Gives the members of a structure or union their offsets, and the type its alignment and size.
-void decl_layoutMembers(FrontEnd& fe, TypeRecord& aggregate);
+// Finds a member in constant time, however long the structure: all but its first few are indexed when first sought.
+class MemberIndex {
+public:
+    const MemberRecord* find(const TypeRecord& aggregate, const SymbolEntry& name);
 
-u8 decl_typeAlignment(const FrontEnd& fe, const TypeRecord* type);
-u8 decl_maxMemberAlign(const MemberRecord* members);
-
-// The bytes that bring an offset to a multiple of the alignment.
-constexpr i32 decl_alignPadding(i64 offset, i32 alignment) {
-    const i64 padding = alignment - (offset & (alignment - 1));
-    return padding == alignment || padding < 0 ? 0 : static_cast<i32>(padding);
-}
+private:
+    std::unordered_map<const MemberRecord*, std::unordered_map<const SymbolEntry*, const MemberRecord*>> tails_;
+};
 
 }  // namespace qrx

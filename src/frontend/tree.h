@@ -26,7 +26,7 @@ enum class NodeCode : u16 {
     Negate = kUnaryNode | 42,
     AddressOf = kUnaryNode | 50,
     Complement = kUnaryNode | 54,
-    Not = kUnaryNode | 65,      // the operand is never a double
+    Not = kUnaryNode | 65,      // of any scalar, a double too
     Member = kUnaryNode | 71,   // at `offset` bytes into left
     Convert = kUnaryNode | 85,  // changes the value: to or from double, void or a far pointer
     Retype = kUnaryNode | 93,   // changes only the type; cutting a value to a char or short is left to the back end
@@ -38,9 +38,9 @@ enum class NodeCode : u16 {
     Add = kBinaryNode | 41,
     Subtract = kBinaryNode | 42,
     Divide = kBinaryNode | 43,
-    Call = kBinaryNode | 44,       // left is the Identifier of a function or a Deref; right the arguments, or none
-    Arguments = kBinaryNode | 46,  // left is the list so far (one argument stands alone), right the next; no type
-    Branches = kBinaryNode | 47,   // of a Conditional
+    Call = kBinaryNode | 44,          // left is the Identifier of a function or a Deref; right the arguments, or none
+    ArgumentList = kBinaryNode | 46,  // left is the list so far (one argument stands alone), right the next; no type
+    Branches = kBinaryNode | 47,      // of a Conditional
     BitAnd = kBinaryNode | 50,
     LogicalAnd = kBinaryNode | 51,  // like every condition, its operands are as written: not converted
     BitOr = kBinaryNode | 52,

@@ -169,6 +169,16 @@ TypeRecord* type_bitFieldUnit(FrontEnd& fe, const TypeRecord& bitField);
 // The size in bytes. Reports a type that is incomplete or too large. A "[]" array still counts -1 elements.
 i32 type_sizeOf(FrontEnd& fe, const TypeRecord* type);
 
+constexpr std::string_view kTypeTooLarge = "type is too large";
+constexpr std::string_view kBadArraySize = "array size must be greater than 0";
+constexpr std::string_view kUnknownArraySize = "array size is not known";
+
+// Whether the type, or the element of an array, has been defined.
+bool type_isComplete(const TypeRecord& type);
+
+// Whether the type is anything but a "[]" array that still waits for its size; reports it if not.
+bool type_requireSize(FrontEnd& fe, const TypeRecord& type);
+
 // Whether a structure or union has members; reports it if not.
 bool type_requireComplete(FrontEnd& fe, const TypeRecord& aggregate);
 

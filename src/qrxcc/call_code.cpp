@@ -33,7 +33,7 @@ void pushArgument(Generator& gen, PushedArguments& pushed, ExprNode& argument) {
 
 PushedArguments pushArguments(Generator& gen, ExprNode* list) {
     PushedArguments pushed;
-    for (; list != nullptr && list->code == NodeCode::Arguments; list = list->left) {
+    for (; list != nullptr && list->code == NodeCode::ArgumentList; list = list->left) {
         pushArgument(gen, pushed, *list->right);
     }
     if (list != nullptr) pushArgument(gen, pushed, *list);
