@@ -241,9 +241,6 @@ CondValue designFile_writeCurrent(ElementContext& element) {
     // The index stays true up to this element. What follows has other numbers or another nest.
     if (element.storedSize_ != oldSize || element.storedExtent_ != oldExtent) fs_recordCut(file.records, place.number);
     if (element.storedSize_ != oldSize) {
-        if (ElementIndexEntry* entry = fs_recordEntry(file.records, place.number)) {
-            entry->size = static_cast<i32>(element.size());
-        }
         rechain(file, place, oldSize);
     } else {
         file.tables.cells.forget(place.offset, element.end());

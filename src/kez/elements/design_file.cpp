@@ -2,7 +2,6 @@
 #include "kez/elements/design_file.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "kez/elements/elem_class.h"
 
@@ -29,7 +28,7 @@ void noteCurrent(DesignFile& file) {
     if (element.number() != fs_recordCount(file.records) + 1) return;
 
     const NestEntry* parent = element.enclosingHeader();
-    file.records.index.push_back({element.offset(), static_cast<i32>(element.size()), parent ? parent->number : 0});
+    file.records.index.push_back({element.offset(), parent ? parent->number : 0});
     designFile_indexElement(element);
     if (element.isEndOfDesign()) file.endOfDesign = {element.number(), element.offset()};
 }

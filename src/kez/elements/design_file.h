@@ -21,7 +21,6 @@ inline constexpr u32 kMaxDesignFileSize = 0x7FFFFFFF;
 
 struct ElementIndexEntry {
     u32 offset = 0;
-    i32 size = 0;
     u32 parent = 0;  // the number of the innermost enclosing header; 0 at top level
 };
 

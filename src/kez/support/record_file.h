@@ -1,7 +1,7 @@
 // Numbered records in a block file, with an index of their places that lives in memory while the file is open.
 //
-// The index holds the caller's own entry type, which has at least the members of RecordIndexEntry. Record numbers
-// start at 1. Operations that answer bytes follow the rules of fs_blockMap.
+// The index holds the caller's own entry type. Record numbers start at 1. Operations that answer a record's bytes need
+// the members of RecordIndexEntry in it, and follow the rules of fs_blockMap.
 #pragma once
 
 #include <span>

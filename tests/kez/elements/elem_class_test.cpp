@@ -248,6 +248,15 @@ TEST(Statistics, CountEveryElementButTheMarker) {
     EXPECT_EQ(totals.range, (Range{{-200, -60, kMinCoordinate}, {5800, 12345, kMaxCoordinate}}));
 }
 
+TEST(OpenVerify, RefusesOnlyADisplayableElementOfBadLength) {
+    for (const auto& [type, output] :
+         {std::pair{int{kLineType}, "ehdr_openVerify: Bad words to follow = 768\n"}, {60, ""}}) {
+        OpenDesign design(designOf(Element(type).sized(1540)));
+        EXPECT_EQ(design.at(4).elemClass().openVerify(design.at(4)).good(), type != kLineType);
+        EXPECT_EQ(design.takeOutput(), output);
+    }
+}
+
 TEST(QuickCheck, JudgesWhetherBytesCanBeAnElement) {
     const DesignBuilder pieces(DesignKind::Design2d);
     const auto line = [&pieces] { return pieces.line({0, 0}, {1, 1}); };

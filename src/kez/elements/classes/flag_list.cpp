@@ -14,7 +14,10 @@ std::string flagList_format(u16 word, std::span<const FlagName> names, std::stri
 }
 
 std::string flagList_formatAsValue(u16 word, std::span<const FlagName> names) {
-    return flagList_format(word, names, "").replace(0, 1, "=");
+    std::string list = flagList_format(word, names, "");
+    if (list.empty()) return "=";
+    list.front() = '=';
+    return list;
 }
 
 }  // namespace qrx::kez
