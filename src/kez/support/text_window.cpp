@@ -1,6 +1,7 @@
 #include "kez/support/text_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/glyph.h"
 #include "platform/process.h"
@@ -11,6 +12,7 @@ namespace qrx::kez {
 namespace {
 
 constexpr std::string_view kTitle = "Quorvantelis Text Window";
+constexpr std::string_view kInterruptNotice = "Interrupted: the editor ends at its next output";
 constexpr size_t kTrimThreshold = 29966;
 constexpr size_t kTypeAheadCapacity = 100;
 constexpr size_t kLongestDebuggerSwitch = 9;
@@ -85,6 +87,7 @@ void writeToControl(TextWindow& window, std::string_view text) {
 void interrupt(TextWindow& window) {
     window.control.moveCaret(window.control.end());
     window.interrupted = true;
+    window.frame->setStatus(kInterruptNotice);
 }
 
 bool isEditable(const TextWindow& window) { return window.control.selection().begin >= window.inputStart; }
@@ -231,7 +234,7 @@ void textWin_output(TextWindow& window, std::string_view text) {
 }
 
 TextWindowMessage textWin_readLine(TextWindow& window) {
-    window.interrupted = false;
+    if (std::exchange(window.interrupted, false)) window.frame->setStatus("");
     if (window.afterCarriageReturn) {
         // What the prompt has not overwritten is no input.
         textWin_recall(window, "");
