@@ -95,6 +95,11 @@ ScreenSize TerminalScreen::size() const {
     return {.rows = size.ws_row, .columns = size.ws_col};
 }
 
+bool TerminalScreen::showsStandardError() const {
+    // Only the process's own terminal tells its foreground group, under whichever name it was opened.
+    return stream_err().isTerminal() && ::tcgetpgrp(STDERR_FILENO) == ::tcgetpgrp(STDOUT_FILENO);
+}
+
 bool TerminalScreen::takeDamage() {
     if (!damaged) return false;
     damaged = 0;

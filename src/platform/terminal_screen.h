@@ -21,6 +21,7 @@ public:
     TerminalScreen& operator=(const TerminalScreen&) = delete;
 
     ScreenSize size() const;
+    bool showsStandardError() const;
 
     // True, once, after a resize or a stop has spoilt what was on the screen.
     bool takeDamage();

@@ -115,6 +115,8 @@ public:
         screen_.send(std::string("\x1B]52;c;").append(base64(text)) + '\a');
     }
 
+    bool coversStandardError() const override { return screen_.showsStandardError(); }
+
 private:
     // Takes one key off the pending bytes; none when it means nothing here.
     static std::optional<WindowMessage> takeKey() {

@@ -54,6 +54,9 @@ public:
     virtual void setStatus(std::string_view status) = 0;
 
     virtual void copyToClipboard(std::string_view text) = 0;
+
+    // Whether what is written to standard error would scribble over the frame.
+    virtual bool coversStandardError() const = 0;
 };
 
 // A frame that fills the terminal until it is destroyed; null unless standard input and output are a terminal.

@@ -25,9 +25,11 @@ constexpr char kEscape = '\x1B';
 
 // ---- Writing ----
 
+// Debugger output is the error stream. Where the frame covers that, the control is the only place to show it.
 void chooseOutput(TextWindow& window) {
     const std::string debugger = process_variable("QV_USEOUTPUTDEBUGSTRING").value_or("");
-    const bool toDebugger = !debugger.empty() && debugger.size() <= kLongestDebuggerSwitch;
+    const bool toDebugger =
+        !debugger.empty() && debugger.size() <= kLongestDebuggerSwitch && !window.frame->coversStandardError();
     window.output = toDebugger ? TextWindowOutput::Debugger : TextWindowOutput::Control;
 }
 
@@ -223,7 +225,7 @@ void textWin_output(TextWindow& window, std::string_view text) {
     if (window.output == TextWindowOutput::Debugger) {
         stream_err().write(glyph_visibleText(text));
         stream_err().flush();
-        window.inputStart = window.control.end();
+        textWin_recall(window, "");
     } else {
         writeToControl(window, text);
     }

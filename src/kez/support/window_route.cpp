@@ -41,14 +41,15 @@ public:
 
     void write(std::string_view text) override { textWin_output(window_, text); }
 
-    // On the terminal the error stream would scribble over the frame, so the frame shows the progress itself.
+    // A frame that covers the error stream shows the progress in its title row.
     void writeProgress(std::string_view text) override {
-        if (stream_err().isTerminal()) {
+        if (window_.frame->coversStandardError()) {
             overtypeProgress(text);
             window_.frame->setStatus(strUtil_trim(progress_));
             window_.frame->update(window_.control);
         } else {
             stream_err().write(text);
+            stream_err().flush();
         }
         textWin_pollKeys(window_);
     }

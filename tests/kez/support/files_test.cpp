@@ -170,7 +170,8 @@ TEST_F(Files, AFailedWriteBackIsReportedAndKeepsItsBytes) {
 
 TEST_F(Files, RecordsAreFoundByNumber) {
     writeFile("f", "onetwo");
-    RecordFile<> records{.data = {.file = {.spec = {"", "f"}}}};
+    RecordFile<> records;
+    records.data.file.spec.name = "f";
     ASSERT_TRUE(fs_recordOpen(records).ok());
     EXPECT_EQ(textOf(fs_recordPut(records, 1, {0, 3})), "one");
     EXPECT_EQ(textOf(fs_recordPut(records, 2, {3, 3})), "two");

@@ -107,7 +107,8 @@ TEST_F(TerminalDialogue, InTheWindow) {
 
     type("evaluate 65\r");
     ASSERT_TRUE(shows("00000041"));
-    type("\x1B[A\x7F" "6\r");
+    type("\x1B[A\x7F"
+         "6\r");
     ASSERT_TRUE(shows("00000042"));
     type("\x1B[5~\x1B[5~");
     ASSERT_TRUE(shows("Kezmorant"));

@@ -99,7 +99,7 @@ TEST_F(Console, WrapsAfterABreakCharacterOrAtTheMargin) {
     const std::pair<std::string, std::string> cases[] = {
         {x(79), x(79) + "\n"},
         {x(80), x(79) + "\n  x\n"},
-        {"/" + x(79), "/" + x(78) + "\n  x\n"},
+        {'/' + x(79), '/' + x(78) + "\n  x\n"},
         {"a/b/" + x(78) + "/c", "a/b/\n  " + x(77) + "\n  x/c\n"},
     };
     for (const auto& [text, lines] : cases) {

@@ -35,6 +35,7 @@ public:
     void update(EditControl& control) override { user_.seen = control; }
     void setStatus(std::string_view) override {}
     void copyToClipboard(std::string_view text) override { user_.clipboard = text; }
+    bool coversStandardError() const override { return false; }
 
 private:
     static std::optional<WindowMessage> takeKey(std::string& bytes) {
@@ -53,7 +54,9 @@ protected:
 
     void open() {
         user = {};
-        term_init(term_windowRoute({.frame = std::make_unique<ScriptedFrame>(user)}));
+        TextWindow window;
+        window.frame = std::make_unique<ScriptedFrame>(user);
+        term_init(term_windowRoute(std::move(window)));
     }
 
     std::optional<std::string> command(const std::string& keys) {
@@ -164,6 +167,7 @@ TEST_F(Window, TheLogIsWrittenFromItsStartAndDebuggerOutputLeavesTheControlEmpty
     term_puts("a\x1B[2J");
     EXPECT_EQ(test::readFile("log"), "Logging to log\na\x1B[2J\n...");
     EXPECT_EQ(output.take(), "Logging to log\na?[2J\n");
+    EXPECT_EQ(command("typed\r"), "typed");
     EXPECT_EQ(user.seen.text(), "");
 
     const test::ScopedVariable missing("QV_CONSOLELOG", "no/log");
