@@ -32,3 +32,9 @@ edit() {
 
 # module NAME SOURCE: compiles one line of QRX into NAME.qo, and leaves no source behind.
 module() { echo "$2" >"$1.qc" && quiet qrxcc -c "$1.qc" && rm "$1.qc"; }
+
+# listing NAME [OPTION...]: compiles NAME.qc and lists its instructions.
+listing() { quiet qrxcc -c "${@:2}" "$1" && qrxvm code "$1.qo"; }
+
+# execute NAME [INPUT...]: compiles NAME.qc, links it with the other inputs as NAME.qa and runs it on the test machine.
+execute() { quiet qrxcc -c "$1" && quiet qrxld "-a$1.qa" "$@" && qrxvm run "$1.qa"; }
