@@ -11,7 +11,7 @@ from random import Random
 
 from expressions import FullExpression
 from model import (CHAR, DOUBLE, INTEGERS, LONG, PRECEDENCE, SCALARS, SHORT, UCHAR, ULONG, USHORT, Array, Expr, Function,
-                   Pointer, Record, Scalar, Variable, assignment, binary, choice, declaration, prefix, scalars_of)
+                   Pointer, Record, Scalar, Variable, assignment, binary, cast, choice, declaration, scalars_of)
 
 PRELUDE = r"""void show(long line, long value) { printf("%d: %d\n", line, value); }
 void showDouble(long line, double value) { printf("%d: %.17g\n", line, value == 0 ? 0.0 : value); }
@@ -107,8 +107,8 @@ class Program:
                 return constants.double_constant().text
             for _ in range(10):
                 value = constants.integer(self.random.randrange(3))
-                if value.constant:
-                    return value.at(PRECEDENCE["="])
+                if value.constant:  # QRX takes no char or short constant for a bit field
+                    return (cast(LONG, value) if ctype.width else value).at(PRECEDENCE["="])
             return "0"
         if isinstance(ctype, Array) and ctype.element in (CHAR, UCHAR) and self.chance(0.5):
             pieces = self.random.choices(["a", "Z", r"\n", r"\000", r"\377", r"\"", '" "q'], k=ctype.count)
@@ -255,7 +255,7 @@ class Program:
         labels = [f"case {origin + spacing * k}:" for k in self.random.sample(range(8), self.random.randrange(7))]
         labels += ["default:"] * self.chance(0.6)
         self.random.shuffle(labels)
-        selector = prefix("(long)", binary(self.expression().integer(2), "&", Expr("7"))).text
+        selector = cast(LONG, binary(self.expression().integer(2), "&", Expr("7"))).text
         exits = tuple(sorted({*self.scope.exits, "break"}))
         with self.braces(f"switch ({selector} * {spacing} + {origin})", exits=exits):
             for label in labels:

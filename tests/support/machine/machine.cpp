@@ -305,8 +305,8 @@ Address Machine::frameAddress(i32 offset, size_t size) const {
     const Activation& activation = activations_.back();
     const i64 end = offset + static_cast<i64>(size);
     const bool local = end <= 0 && -offset <= i64{activation.frame - activation.floor};
-    const bool parameter =
-        offset >= kFirstParameterOffset && end <= kFirstParameterOffset + i64{activation.argumentWords} * kStackWordSize;
+    const bool parameter = offset >= kFirstParameterOffset &&
+                           end <= kFirstParameterOffset + i64{activation.argumentWords} * kStackWordSize;
     if (!local && !parameter) machine_fault("offset %d is outside the frame", offset);
     return activation.frame + static_cast<u32>(offset);
 }
