@@ -34,6 +34,14 @@ int openFlags(OpenMode mode) {
     return O_RDONLY;
 }
 
+// A program that was started with a standard stream closed would otherwise print into the file.
+int awayFromStandardStreams(int descriptor) {
+    if (descriptor < 0 || descriptor > STDERR_FILENO) return descriptor;
+    const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(descriptor);
+    return moved;
+}
+
 std::optional<struct stat> statusOf(int descriptor) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) return std::nullopt;
@@ -113,7 +121,8 @@ SystemError File::open(std::string_view path, OpenMode mode) {
     if (flags & O_CREAT) {
         if (SystemError fault = fault_before(StoreStep::Create)) return fault;
     }
-    descriptor_ = ::open(path_native(path).c_str(), flags | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+    descriptor_ =
+        awayFromStandardStreams(::open(path_native(path).c_str(), flags | O_CLOEXEC | O_NOCTTY, kNewFileMode));
     if (!isOpen()) return SystemError::last();
     writable_ = mode != OpenMode::Read;
 

@@ -1,5 +1,7 @@
 #include "tools/tool_msg.h"
 
+#include "tools/tool.h"
+
 namespace qrx {
 
 namespace {
@@ -20,6 +22,8 @@ void toolMsg_flush() { stream_out().flush(); }
 void toolMsg_banner(std::string_view version, std::string_view title) {
     version = version.substr(0, version.find('('));
     toolMsg_printOut("%s %s\n", title, version.substr(0, version.rfind('.')));
+    toolMsg_flush();
+    if (stream_out().error()) tool_exit(kExitFailure);
 }
 
 void toolMsg_setErrorHook(ErrorHook hook) { errorHook = hook; }

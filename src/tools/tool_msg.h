@@ -25,7 +25,8 @@ void toolMsg_printErr(std::string_view format, const Values&... values) {
 // Shows at once what has been printed on standard output.
 void toolMsg_flush();
 
-// The title, and the version without its last number.
+// The title, and the version without its last number. A tool that cannot print even this fails here, before it has
+// touched a file.
 void toolMsg_banner(std::string_view version, std::string_view title);
 
 // The error hook hears why a checked read or write failed. It need not return. Without one such failures are silent.

@@ -47,4 +47,7 @@ for ((_at = 0; _at < ${#_lines[@]}; _at++)); do
     esac
 done >"$_scratch/played"
 
+# The fuzzers start from the files that the transcripts use and make.
+[[ ${KEEP_CASES_IN:-} ]] && cp -R "$_scratch/case" "$(mktemp -d -p "$KEEP_CASES_IN")"
+
 diff --text --unified --label expected --label actual "$_case/transcript.txt" "$_scratch/played"

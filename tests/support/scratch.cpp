@@ -72,4 +72,12 @@ CapturedOutput::~CapturedOutput() {
 
 std::string CapturedOutput::take() { return std::exchange(sink_.text, {}); }
 
+Outcome runProgram(Program program, const std::vector<std::string>& words) {
+    std::vector<const char*> arguments{"program"};
+    for (const std::string& word : words) arguments.push_back(word.c_str());
+    CapturedOutput output;
+    const int status = program(arguments);
+    return {status, output.take()};
+}
+
 }  // namespace qrx::test

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process.h"
 #include "platform/streams.h"
 
 namespace qrx::test {
@@ -61,5 +62,15 @@ public:
 private:
     StringSink sink_;
 };
+
+struct Outcome {
+    int status = 0;
+    std::string output;
+};
+
+using Program = int (*)(Arguments);
+
+// Runs a program's main in this process. The words are those after its name.
+Outcome runProgram(Program program, const std::vector<std::string>& words);
 
 }  // namespace qrx::test

@@ -24,14 +24,10 @@ using Words = std::vector<i32>;
 class Link : public testing::Test {
 protected:
     // Leaves what the program said, without its banner, in `said`.
-    int run(int (*program)(Arguments), const std::vector<std::string>& words) {
-        std::vector<const char*> arguments{"program"};
-        for (const std::string& word : words) arguments.push_back(word.c_str());
-        CapturedOutput output;
-        const int status = program(arguments);
-        said = output.take();
-        said.erase(0, said.find('\n') + 1);
-        return status;
+    int run(Program program, const std::vector<std::string>& words) {
+        const Outcome outcome = runProgram(program, words);
+        said = outcome.output.substr(outcome.output.find('\n') + 1);
+        return outcome.status;
     }
 
     int link(std::vector<std::string> words) {
