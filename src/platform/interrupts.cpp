@@ -1,5 +1,7 @@
 #include "platform/interrupts.h"
 
+#include <initializer_list>
+
 #include "platform/signals.h"
 
 namespace qrx {
@@ -23,9 +25,6 @@ bool interrupt_isSet() { return interruptFlag != 0; }
 void interrupt_set() { interruptFlag = 1; }
 void interrupt_clear() { interruptFlag = 0; }
 
-std::optional<int> interrupt_terminationSignal() {
-    const int signal = terminationSignal;
-    return signal != 0 ? std::optional(signal) : std::nullopt;
-}
+int interrupt_terminationSignal() { return terminationSignal; }
 
 }  // namespace qrx

@@ -1,8 +1,6 @@
 // Ctrl-C and termination requests as flags, for a program that must choose the moment at which it stops.
 #pragma once
 
-#include <optional>
-
 namespace qrx {
 
 // From now on Ctrl-C sets the interrupt flag, and a termination request or a hang-up is only noted. Clears both.
@@ -12,8 +10,8 @@ bool interrupt_isSet();
 void interrupt_set();
 void interrupt_clear();
 
-// The signal that has asked the process to end.
-std::optional<int> interrupt_terminationSignal();
+// The signal that has asked the process to end; 0 while none has.
+int interrupt_terminationSignal();
 
 // The status by which shells tell that a signal ended a process.
 constexpr int interrupt_exitStatus(int signal) { return 128 + signal; }

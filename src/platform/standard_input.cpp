@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kReadSize = 4096;
 
-bool isInterrupted() { return interrupt_isSet() || interrupt_terminationSignal(); }
+bool isInterrupted() { return interrupt_isSet() || interrupt_terminationSignal() != 0; }
 
 timespec timespecOf(std::chrono::nanoseconds duration) {
     const auto seconds = std::chrono::floor<std::chrono::seconds>(duration);

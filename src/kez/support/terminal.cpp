@@ -30,7 +30,16 @@ Terminal& terminal() {
     return instance;
 }
 
-bool isEnding() { return !terminal().closingDown && term_exitRequest(); }
+// The signal by which the editor has been told to end, Ctrl-C in the window counting as one; 0 while there is none.
+int endingSignal(const Terminal& term) {
+    if (const int signal = interrupt_terminationSignal(); signal != 0) return signal;
+    return term.endedByKey || term.route->hasEnded() ? SIGINT : 0;
+}
+
+bool isEnding() {
+    const Terminal& term = terminal();
+    return !term.closingDown && endingSignal(term) != 0;
+}
 
 // Gives the journal up at its first failure, before the report would be written to it.
 void checkJournal(CondValue status) {
@@ -112,9 +121,8 @@ void term_setInterrupt() { interrupt_set(); }
 bool term_interrupted() { return interrupt_isSet() || isEnding(); }
 
 std::optional<int> term_exitRequest() {
-    if (const std::optional<int> signal = interrupt_terminationSignal()) return interrupt_exitStatus(*signal);
-    if (terminal().endedByKey || terminal().route->hasEnded()) return interrupt_exitStatus(SIGINT);
-    return std::nullopt;
+    const int signal = endingSignal(terminal());
+    return signal != 0 ? std::optional(interrupt_exitStatus(signal)) : std::nullopt;
 }
 
 // ---- Input ----
