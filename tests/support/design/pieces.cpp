@@ -84,12 +84,14 @@ Element sharedDefinition(std::string_view name) {
     return Element(kSharedCellDefinitionType, 0, SharedDefinitionRecord{.body = sharedBody(name)});
 }
 
-Element sharedInstance(std::string_view name, u16 overrides, u16 classMask, u64 levelMask) {
+Element sharedInstance(const DesignBuilder& builder, std::string_view name, u16 overrides, u16 classMask,
+                       u64 levelMask) {
     SharedInstanceRecord instance{.overrides = overrides, .body = sharedBody(name)};
     instance.body.masks = {classMask, levelMask};
     instance.body.origin = {10, 20, 30};
     instance.body.tag = 4711;
-    return Element(kSharedCellType, std::countr_zero(levelMask), instance).range({{10, 20, 30}, {40, 50, 60}});
+    return Element(kSharedCellType, std::countr_zero(levelMask), instance)
+        .range(builder.box({{10, 20, 30}, {40, 50, 60}}));
 }
 
 Element fractions(int type, const std::vector<double>& values) {

@@ -30,7 +30,8 @@ Element textNode(const DesignBuilder& builder, u16 number, const Placement& plac
 Element sharedDefinition(std::string_view name);
 
 // It stands on the lowest of its levels.
-Element sharedInstance(std::string_view name, u16 overrides, u16 classMask, u64 levelMask);
+Element sharedInstance(const DesignBuilder& builder, std::string_view name, u16 overrides, u16 classMask,
+                       u64 levelMask);
 
 // Knots or weights.
 Element fractions(int type, const std::vector<double>& values);

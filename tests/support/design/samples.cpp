@@ -120,8 +120,9 @@ void addChainsAndCells(DesignBuilder& builder) {
     builder.add(builder.line({0, 0}, {30, 0}).level(2));
     builder.add(builder.line({0, 0}, {0, 30}).level(5).elementClass(2));
     builder.close();
-    builder.add(sharedInstance("Bolt M8", 0, maskOf({0, 2}), maskOf({2, 5})));
-    builder.add(sharedInstance("BOLT M8", cell_override::kRelative | cell_override::kClass, 0, maskOf({10, 13})));
+    builder.add(sharedInstance(builder, "Bolt M8", 0, maskOf({0, 2}), maskOf({2, 5})));
+    builder.add(
+        sharedInstance(builder, "BOLT M8", cell_override::kRelative | cell_override::kClass, 0, maskOf({10, 13})));
 }
 
 // 32 to 39
@@ -323,7 +324,7 @@ Design sampleCellLibrary() {
     builder.open(builder.cell("HOUSE").properties(property::kHole));
     builder.add(builder.line({0, 0}, {5000, 0}));
     builder.close();
-    builder.add(sharedInstance("DOOR", cell_override::kLevel, 1, maskOf({9})));
+    builder.add(sharedInstance(builder, "DOOR", cell_override::kLevel, 1, maskOf({9})));
     builder.close();
 
     builder.open(builder.libraryCell("MARK").properties(property::kViewIndependent));  // 9
