@@ -52,11 +52,27 @@ SystemError OutputFile::commit() {
     return error;
 }
 
-SystemError OutputFile::replaceTarget() {
-    if (kind_ == OutputKind::Library) {
+SystemError OutputFile::commitOrKeep(std::string& keptPath) {
+    if (!isOpen() || special_) return commit();
+    SystemError error = finishWorkFile();
+    if (!error) {
+        error = replaceTarget();
+        if (error) keptPath = workPath_;
+        abandon();
+    }
+    discard();
+    return error;
+}
+
+SystemError OutputFile::finishWorkFile() {
+    if (kind_ == OutputKind::Library && file_.isOpen()) {
         if (SystemError error = file_.sync()) return error;
     }
-    if (SystemError error = file_.close()) return error;
+    return file_.close();
+}
+
+SystemError OutputFile::replaceTarget() {
+    if (SystemError error = finishWorkFile()) return error;
 
     const SignalsHeld held;
     if (SystemError error = path_rename(workPath_, target_)) return error;

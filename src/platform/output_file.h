@@ -39,6 +39,9 @@ public:
     // Puts the work file in the target's place. A failure discards the output.
     SystemError commit();
 
+    // The same, but a work file that is whole and only could not be renamed is left for the user, and `keptPath` set.
+    SystemError commitOrKeep(std::string& keptPath);
+
     // Gives the output up as failed. Does nothing when none is open.
     void discard();
 
@@ -52,6 +55,7 @@ public:
     static void discardAllInSignal();
 
 private:
+    SystemError finishWorkFile();
     SystemError replaceTarget();
     SystemError copyToTarget();
     void removeFiles() const;
