@@ -26,6 +26,14 @@ void frontEnd_refuseInput(const FrontEnd& fe, std::string_view path) {
     for (const std::string& input : fe.inputs) tool_refuseOverwrite(path, input);
 }
 
+void frontEnd_failWithoutSource(const FrontEnd& fe, std::string_view source, std::string_view output) {
+    if (!path_sameFile(output, source)) {
+        frontEnd_refuseInput(fe, output);
+        output_removeStale(output);
+    }
+    tool_exit(kExitFailure);
+}
+
 SystemError frontEnd_openOutput(FrontEnd& fe, std::string_view path) {
     frontEnd_refuseInput(fe, path);
     fe.outputPath = path;

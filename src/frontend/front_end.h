@@ -82,6 +82,9 @@ void frontEnd_noteInput(FrontEnd& fe, std::string_view path);
 // Says so and leaves the program if writing to `path` would destroy a file that has been read.
 void frontEnd_refuseInput(const FrontEnd& fe, std::string_view path);
 
+// Leaves the program, which has said that its source cannot be read. An output of an earlier run is removed.
+[[noreturn]] void frontEnd_failWithoutSource(const FrontEnd& fe, std::string_view source, std::string_view output);
+
 // Opens FrontEnd::output, which must be none of the inputs.
 SystemError frontEnd_openOutput(FrontEnd& fe, std::string_view path);
 

@@ -74,11 +74,7 @@ void openSource(FrontEnd& fe, std::string_view source, std::string_view output) 
     const SystemError error = pp_openSource(fe, source);
     if (!error) return;
     toolMsg_printErr("%s: can't open\n%s\n", source, error.text());
-    if (!path_sameFile(output, source)) {
-        frontEnd_refuseInput(fe, output);
-        output_removeStale(output);
-    }
-    tool_exit(kExitFailure);
+    frontEnd_failWithoutSource(fe, source, output);
 }
 
 int compile(Compiler& compiler, const std::string& source) {
