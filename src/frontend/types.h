@@ -131,6 +131,13 @@ constexpr bool type_isFunction(TypeCode code) {
 
 constexpr bool type_isArray(const TypeRecord& type) { return type_isPointer(type.code) && type.count != 0; }
 
+// What an array holds behind all its dimensions; any other type is itself.
+constexpr const TypeRecord& type_innermostElement(const TypeRecord& type) {
+    const TypeRecord* element = &type;
+    while (type_isArray(*element)) element = element->target;
+    return *element;
+}
+
 // Whether a string literal can initialise the type.
 constexpr bool type_isCharArray(const TypeRecord& type) {
     return type_isArray(type) && (type.target->code == TypeCode::Char || type.target->code == TypeCode::UnsignedChar);

@@ -1,0 +1,14 @@
+typedef struct __cmdentry__ {
+    unsigned long value;
+    unsigned      subtable : 8, commandClass : 8, required : 16;
+    char          word[];
+} Table[];
+
+typedef struct __extcommandentry__ {
+    unsigned long value;
+    long          subtable;
+    unsigned long flags; /* the class, and 0x100 for "required" */
+    char          word[];
+} WideTable[];
+
+resourceclass Table 'Cmds', WideTable 'CmdX';

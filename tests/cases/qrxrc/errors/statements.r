@@ -1,0 +1,20 @@
+typedef long Number, Classless;
+resourceclass Number 1; Number 1 = 1;
+typedef char Number;
+typedef char *Pointer;
+typedef long Function(long a);
+typedef union tag Union;
+extern Number 2 = 2;
+typedef struct { long "a"; } Nameless;
+typedef struct { struct { long a; } 5; } Constant;
+resourceclass Unknown 2;
+resourceclass Number 2;
+resourceclass Classless 0;
+Classless 1 = 1;
+long 1 = 1;
+Number 3 1;
+Number 4 = Number + 1;
+Number 5 = "a" + 1;
+Number 6 = 1 offsetof;
+resourceclass Classless 2 descending;
+Number 7 = 1
