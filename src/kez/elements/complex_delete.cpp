@@ -83,12 +83,14 @@ CondValue CGrp::undelete(ElementContext& header) const {
     const u32 words = header.wordsToFollow();
     const u32 total = complexSize(header);
     const Boundary boundary = findBoundary(header);
-    const bool claimsNoComponents = total <= std::max(dataSize(header), kMinComplexHeaderSize);
+
+    // A collapsed complex element is as long as its header says, and longer than a header needs to be.
+    const bool looksCollapsed = header.size() == total && total > std::max(dataSize(header), kMinComplexHeaderSize);
 
     CondValue status = kDgn<"NOTUNDEL">;
     if (boundary.headerSize && header.setSize(*boundary.headerSize)) {
         status = AbsPoint::undelete(header);
-    } else if (header.size() < total || claimsNoComponents || boundary.allLinkages) {
+    } else if (!looksCollapsed || boundary.allLinkages) {
         status = undeleteEach(header);
     }
 

@@ -221,6 +221,8 @@ TEST(Delete, AndUndeleteGiveBackTheSameBytes) {
         {"too few", described(137), 9, 314},
         {"so many that they pass the marker", described(2000), 9, 374},
         {"a component without its complex bit", damaged([](Design& design) { design.at<u8>(7) = 3; }), 6, 152},
+        {"a header whose length runs past its components",
+         damaged([](Design& design) { design.at<ElementPrefix>(6).wordsToFollow = 80; }), 6, 164},
         {"the most that collapses", chainDesign(1259), 5, 65516},
         {"too large to collapse", chainDesign(1260), 5, 48},
         {"a header that undeleting could not tell from its components",

@@ -134,7 +134,7 @@ TEST(DesignFile, SurvivesAnyContent) {
         Design design = samples[round % 4];
         for (u32 blows = 1 + below(12); blows > 0; --blows) {
             const size_t place = design.offsetOf(2 + below(design.markerNumber() - 1)) + below(below(2) ? 48 : 200);
-            design.bytes[place % design.bytes.size()] = static_cast<u8>(below(3) == 0 ? 0xFF : random());
+            design.bytes[std::min(place, design.bytes.size() - 1)] = static_cast<u8>(below(3) == 0 ? 0xFF : random());
         }
         if (round % 5 == 0) design.bytes.resize(design.bytes.size() - below(40));
 
