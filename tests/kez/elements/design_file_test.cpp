@@ -117,8 +117,8 @@ TEST(DesignFile, SettingsAreCompletedAndOrdered) {
     EXPECT_FALSE(file.search.status.active || file.search.status.complex);
 
     designFile_setVerify(file, {.summary = kDgn<"NONE">, .report = kDgn<"BADELEM">, .trap = kDgn<"ALL">});
-    EXPECT_EQ(keywordOf(file.verify.summary), "BADELEM");
-    EXPECT_EQ(keywordOf(file.verify.trap), "BADELEM");
+    EXPECT_EQ(file.verify.summary, kDgn<"BADELEM">);
+    EXPECT_EQ(file.verify.trap, kDgn<"BADELEM">);
 }
 
 // Every operation on every element of randomly damaged samples. What it proves is that none crashes or hangs, that
