@@ -38,3 +38,10 @@ listing() { quiet qrxcc -c "${@:2}" "$1" && qrxvm code "$1.qo"; }
 
 # execute NAME [INPUT...]: compiles NAME.qc, links it with the other inputs as NAME.qa and runs it on the test machine.
 execute() { quiet qrxcc -c "$1" && quiet qrxld "-a$1.qa" "$@" && qrxvm run "$1.qa"; }
+
+# compile [OPTION...]: compiles standard input as t.qc.
+compile() { cat >t.qc && quiet qrxcc -c "$@" t.qc; }
+
+# data_bytes [OPTION...], data_longs [OPTION...]: compile standard input and show the module's initialised data.
+data_bytes() { compile "$@" && hex t.qo "$(words t.qo 32 1)" "$(words t.qo 36 1)"; }
+data_longs() { compile "$@" && words t.qo "$(words t.qo 32 1)" "$(words t.qo 36 1) / 4"; }
