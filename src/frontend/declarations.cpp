@@ -99,8 +99,8 @@ void parseBlockDeclarator(FrontEnd& fe, TypeRecord* base, StorageClass storageCl
         lex_skipTo(fe, {Semicolon});
     } else if (fe.at(Assign)) {
         init_object(fe, *declaration, storageClass);
-    } else {
-        type_requireSize(fe, *declaration->type);
+    } else if (!type_requireSize(fe, *declaration->type)) {
+        declaration->type = &fe.types.errorType;
     }
 }
 

@@ -170,6 +170,7 @@ bool expandParameter(Preprocessor& pp, const SymbolEntry& name) {
     const InputFrame& owner = pp.expansions[static_cast<size_t>(pp.scope)];
     const std::span<SymbolEntry* const> parameters = owner.macro->parameters;
     const auto index = static_cast<size_t>(std::find(parameters.begin(), parameters.end(), &name) - parameters.begin());
+    pp_charge(pp, index);  // a list can be long enough for the search to count
     if (index >= std::min(parameters.size(), owner.arguments.size())) return false;
 
     // An argument is read as it was written: in the scope around the macro's name.

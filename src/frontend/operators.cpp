@@ -49,8 +49,8 @@ ExprNode* dropNeutralOperand(FrontEnd& fe, NodeCode code, ExprNode* left, ExprNo
 }
 
 // A pointer or an array can be a condition too.
-void checkCondition(FrontEnd& fe, const ExprNode* operand) {
-    if (!isPointer(operand)) type_checkScalarOperand(fe, *operand->type);
+bool checkCondition(FrontEnd& fe, const ExprNode* operand) {
+    return isPointer(operand) || type_checkScalarOperand(fe, *operand->type);
 }
 
 ExprNode* elementSize(FrontEnd& fe, const ExprNode* pointer) {
@@ -153,8 +153,8 @@ ExprNode* type_additiveNode(FrontEnd& fe, NodeCode code, ExprNode* left, ExprNod
 }
 
 ExprNode* type_logicalNode(FrontEnd& fe, NodeCode code, ExprNode* left, ExprNode* right) {
-    checkCondition(fe, left);
-    checkCondition(fe, right);
+    const bool leftIsCondition = checkCondition(fe, left);
+    if (!checkCondition(fe, right) || !leftIsCondition) return expr_newError(fe);
     return type_binaryNode(fe, code, left, right, &fe.types.longType);
 }
 
@@ -189,7 +189,7 @@ ExprNode* type_unaryNode(FrontEnd& fe, NodeCode code, ExprNode* operand) {
     if (constExpr_isConstant(operand)) return constExpr_foldUnary(fe, code, operand);
 
     if (code == Complement && !type_checkIntegralOperands(fe, code, *operand)) return expr_newError(fe);
-    if (!isPointer(operand) && !type_checkScalarOperand(fe, *operand->type)) return expr_newError(fe);
+    if (!checkCondition(fe, operand)) return expr_newError(fe);
     return code == Not ? logicalNot(fe, operand) : type_newUnary(fe, code, operand, type_decay(fe, operand->type));
 }
 
