@@ -276,10 +276,14 @@ TParseTable patchLineRule(CommandBlock& b) {
     return {maybe(rule(patchCommand)), {rule(lineEnd())}};
 }
 
+void grammar_resetBlock(CommandBlock& block, const CommandSettings& defaults) {
+    block = {};
+    block.settings = defaults;
+}
+
 Outcome<ParsedLine> parse(Grammar& grammar, const TParseTable& root, const CommandSettings& defaults,
                           std::string_view line) {
-    grammar.block = {};
-    grammar.block.settings = defaults;
+    grammar_resetBlock(grammar.block, defaults);
     TParseContext context;
     const CondValue status = tparse_parse(context, root, line);
     tparse_report(context);

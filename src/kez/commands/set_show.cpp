@@ -15,7 +15,7 @@ constexpr size_t kFileIndent = 16;
 std::string promptOf(const CommandBlock& block, const EditedFile& file) {
     switch (block.promptSource) {
     case PromptSource::Default: return std::string(kDefaultPrompt);
-    case PromptSource::FileName: return "<" + file.spec.name + "> ";
+    case PromptSource::FileName: return text_format("<%s> ", file.spec.name);
     case PromptSource::Text: break;
     }
     return block.text;
