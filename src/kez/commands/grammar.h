@@ -1,8 +1,6 @@
 // The editor's command language, and the smaller one of the patch dialogues.
 #pragma once
 
-#include <optional>
-
 #include "kez/commands/command_block.h"
 #include "kez/support/tparse.h"
 

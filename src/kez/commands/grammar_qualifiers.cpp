@@ -11,16 +11,15 @@ constexpr size_t kNestDepthCount = 32;
 constexpr size_t kFontCount = 256;
 
 // radix = "ascii" | "decimal" | "hex" | "octal" | "rad50" | "signed_decimal"
-Row<Radix> radix(DisplaySettings& display) {
+Row<Radix> radix() {
     return keywords<Radix>({
-                               {"ascii", Radix::Ascii},
-                               {"decimal", Radix::Decimal},
-                               {"hex", Radix::Hex},
-                               {"octal", Radix::Octal},
-                               {"rad50", Radix::Rad50},
-                               {"signed_decimal", Radix::SignedDecimal},
-                           })
-        .set(display.radix);
+        {"ascii", Radix::Ascii},
+        {"decimal", Radix::Decimal},
+        {"hex", Radix::Hex},
+        {"octal", Radix::Octal},
+        {"rad50", Radix::Rad50},
+        {"signed_decimal", Radix::SignedDecimal},
+    });
 }
 
 Row<Qualifiers> hiddenPart() {
@@ -140,7 +139,7 @@ TParseTable displayQualifier(DisplaySettings& display) {
     const auto shows = [&shown](std::string_view word, Qualifiers parts) -> TextRow {
         return keyword(word).setBits(shown, parts).clearBits(shown, BinaryDump);
     };
-    const TParseTable dumpRadix = maybeEquals({radix(display)});
+    const TParseTable dumpRadix = maybeEquals({radix().set(display.radix)});
     const TParseTable origin = maybeEquals({
         keyword("global_origin").setBits(shown, GlobalOrigin),
         keyword("noglobal_origin"),
@@ -176,7 +175,7 @@ TParseTable displayQualifier(DisplaySettings& display) {
         shows("unformattedtext", UnformattedText).set(display.textOrder, TextOrder::Normal).then(textOrder),
         shows("wu", WorkingUnits).clearBits(shown, GlobalOrigin).then(origin),
         hiddenPart().clearBits(shown).clearBits(shown, BinaryDump),
-        radix(display),
+        radix().set(display.radix),
     }};
 }
 

@@ -68,12 +68,11 @@ Outcome<OutputFile> cmd_appendOutputFile(const DesignFile& source, const FsSpec&
 CondValue cmd_writeOutputHeader(OutputFile& output, DesignFile& source) {
     const u32 count = output.isCellLibrary ? 1 : kDesignHeaderCount;
     ElementContext element(source);
-    CondValue written = kSuccess;
-    for (CondValue read = designFile_readAt(element, 0, 1); read.ok() && written.ok() && element.number() <= count;
-         read = element.step()) {
-        written = cmd_writeOutputElement(output, element);
+    CondValue read = designFile_readAt(element, 0, 1);
+    for (; read.ok() && element.number() <= count && element.end() <= source.size; read = element.step()) {
+        if (const CondValue written = cmd_writeOutputElement(output, element); !written.ok()) return written;
     }
-    return written;
+    return kSuccess;
 }
 
 CondValue cmd_writeOutputElement(OutputFile& output, const ElementContext& element) {

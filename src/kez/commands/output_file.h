@@ -1,8 +1,6 @@
 // The output design file, into which `write` copies elements. Between two commands it is whole on disk, marker and all.
 #pragma once
 
-#include <optional>
-
 #include "kez/elements/design_file.h"
 
 namespace qrx::kez {
@@ -24,7 +22,7 @@ Outcome<OutputFile> cmd_createOutputFile(const DesignFile& source, const FsSpec&
 // Opens a file to write on from its marker. It must be of the source's kind and dimension.
 Outcome<OutputFile> cmd_appendOutputFile(const DesignFile& source, const FsSpec& spec);
 
-// Copies the elements with which the source begins.
+// Copies the elements with which the source begins, as far as it has them whole.
 CondValue cmd_writeOutputHeader(OutputFile& output, DesignFile& source);
 
 // Passes over a header element that the file has, and an element of the other dimension. EOF for an element that the
