@@ -17,29 +17,29 @@ constexpr std::string_view kUserStartup = "kezini.kez";
 constexpr std::string_view kDesignStartup = "kezdgn.kez";
 
 // An `exit` in a start-up file ends that file alone.
-void runStartupFile(Editor& editor, std::initializer_list<std::string> places) {
-    if (const std::optional<FsSpec> spec = kez_firstExisting(places)) {
-        cmd_runFile(editor, *spec);
-        editor.running = true;
-    }
+void runStartupFile(Editor& editor, const FsSpec& spec) {
+    cmd_runFile(editor, spec);
+    editor.running = true;
 }
 
 void kez_runUserStartup(Editor& editor) {
-    runStartupFile(editor, {
-                               kez_fileNamedBy("KEZINI", kUserStartup),
-                               kez_inDirectoryNamedBy("KEZ_HELPLIB", kUserStartup),
-                               fs_specJoinPath(editor.program.directory, kUserStartup),
-                               kez_inDirectoryNamedBy("QV_KEZ", kUserStartup),
-                           });
+    const std::optional<FsSpec> spec = kez_firstExisting({
+        kez_fileNamedBy("KEZINI", kUserStartup),
+        kez_inDirectoryNamedBy("KEZ_HELPLIB", kUserStartup),
+        fs_specJoinPath(editor.program.directory, kUserStartup),
+        kez_inDirectoryNamedBy("QV_KEZ", kUserStartup),
+    });
+    if (spec) runStartupFile(editor, *spec);
 }
 
 void kez_runDesignStartup(Editor& editor) {
-    runStartupFile(editor, {
-                               kez_fileNamedBy("KEZDGN", kDesignStartup),
-                               fs_specJoinPath(editor.file->spec.directory, kDesignStartup),
-                               kez_inDirectoryNamedBy("KEZ_HELPLIB", kDesignStartup),
-                               fs_specJoinPath(editor.program.directory, kDesignStartup),
-                           });
+    const std::optional<FsSpec> spec = kez_firstExisting({
+        kez_fileNamedBy("KEZDGN", kDesignStartup),
+        fs_specJoinPath(editor.file->spec.directory, kDesignStartup),
+        kez_inDirectoryNamedBy("KEZ_HELPLIB", kDesignStartup),
+        fs_specJoinPath(editor.program.directory, kDesignStartup),
+    });
+    if (spec) runStartupFile(editor, *spec);
 }
 
 // Takes the place of the open file, if there is one.
