@@ -2,6 +2,8 @@
 
 JOBS ?= $(shell nproc)
 
+FUZZ_SECONDS ?= 600
+
 # More options for CMake, such as -DQRX_WERROR=ON.
 CMAKE_OPTIONS ?=
 
@@ -10,7 +12,7 @@ build = cmake --preset $(1) $(CMAKE_OPTIONS) --log-level=WARNING >/dev/null && \
         cmake --build build/$(1) -j $(JOBS) $(if $(2),--target $(2))
 run_tests = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-tests=error
 
-.PHONY: all test demo sanitize style format clean
+.PHONY: all test demo bench fuzz sanitize style format clean
 
 all:
 	@scripts/need.sh c++ cmake ninja gtest
@@ -21,6 +23,16 @@ test: all
 	@$(call run_tests,release)
 
 demo: all
+	@examples/demo.sh build/release build/demo
+
+bench: all
+	@scripts/need.sh python3 time tcc lld mold llvm || true
+	@python3 bench/compare.py build/release build/bench
+
+fuzz: all
+	@scripts/need.sh sanitizers
+	@$(call build,fuzz,fuzzer)
+	@tests/fuzz/run.sh $(FUZZ_SECONDS)
 
 sanitize:
 	@scripts/need.sh c++ cmake ninja gtest sanitizers

@@ -16,6 +16,7 @@ for thing; do
     gtest) have_header gtest/gtest.h || missing+=(libgtest-dev) ;;
     sanitizers) have_clang_runtime asan && have_clang_runtime fuzzer || missing+=(clang libclang-rt-dev) ;;
     llvm) have_program llvm-ar && have_program llvm-rc || missing+=(llvm) ;;
+    time) [[ -x /usr/bin/time ]] || missing+=(time) ;;
     lld) have_program ld.lld || missing+=(lld) ;;
     *) have_program "$thing" || missing+=("$thing") ;;
     esac

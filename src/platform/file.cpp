@@ -106,12 +106,12 @@ File::~File() {
     if (isOpen()) ::close(descriptor_);
 }
 
-File::File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)), writable_(other.writable_) {}
+File::File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)), written_(other.written_) {}
 
 File& File::operator=(File&& other) noexcept {
     File previous(std::move(*this));
     descriptor_ = std::exchange(other.descriptor_, -1);
-    writable_ = other.writable_;
+    written_ = other.written_;
     return *this;
 }
 
@@ -124,10 +124,10 @@ SystemError File::open(std::string_view path, OpenMode mode) {
     descriptor_ =
         awayFromStandardStreams(::open(path_native(path).c_str(), flags | O_CLOEXEC | O_NOCTTY, kNewFileMode));
     if (!isOpen()) return SystemError::last();
-    writable_ = mode != OpenMode::Read;
 
     // The system itself refuses only to write to a directory.
-    if (const auto status = writable_ ? std::nullopt : statusOf(descriptor_); status && S_ISDIR(status->st_mode)) {
+    if (const auto status = mode == OpenMode::Read ? statusOf(descriptor_) : std::nullopt;
+        status && S_ISDIR(status->st_mode)) {
         *this = File();
         return {EISDIR};
     }
@@ -147,7 +147,7 @@ SystemError File::openUnique(std::string_view stem, std::string& path) {
 
 SystemError File::close() {
     if (!isOpen()) return {};
-    const SystemError fault = writable_ ? fault_before(StoreStep::Close) : SystemError{};
+    const SystemError fault = written_ ? fault_before(StoreStep::Close) : SystemError{};
     const SystemError error = outcomeOf(::close(std::exchange(descriptor_, -1)));
     return fault ? fault : error;
 }
@@ -165,6 +165,7 @@ Transfer File::readAt(u64 offset, std::span<u8> buffer) const {
 }
 
 Transfer File::writeAt(u64 offset, std::span<const u8> bytes) {
+    written_ = true;
     return writeAll(bytes.size(), [&](size_t done) {
         return ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     });
@@ -176,6 +177,7 @@ Transfer File::read(std::span<u8> buffer) {
 }
 
 Transfer File::write(std::span<const u8> bytes) {
+    written_ = true;
     return writeAll(bytes.size(),
                     [&](size_t done) { return ::write(descriptor_, bytes.data() + done, bytes.size() - done); });
 }

@@ -75,7 +75,7 @@ public:
 
 private:
     int descriptor_ = -1;
-    bool writable_ = false;
+    bool written_ = false;  // only then can closing lose anything
 };
 
 // A whole file. None of the formats reaches past 2 GiB, so a longer one, or an endless one, fails with EFBIG.

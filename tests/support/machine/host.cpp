@@ -100,6 +100,12 @@ CallResult compareBytes(Frame& frame) {
 
 CallResult toLong(Frame& frame) { return static_cast<u32>(strUtil_leadingInteger(frame.text()).value_or(0)); }
 
+CallResult plotLine(Frame& frame) {
+    const u32 x = frame.word();
+    toolMsg_printOut("plotter: %d,%d\n", x, frame.word());
+    return 0;
+}
+
 CallResult scale(Frame& frame) {
     const double value = frame.real();
     return realResult(value * static_cast<i32>(frame.word()));
@@ -130,6 +136,7 @@ constexpr HostFunction kHostFunctions[] = {
     {1793, "cos", 0xC0000003, [](Frame& f) { return realResult(std::cos(f.real())); }},
     {kFirstNativeFunction, "nativeAdd", 0x8000000A, [](Frame& f) -> CallResult { return f.word() + f.word(); }},
     {kFirstNativeFunction + 1, "nativeScale", 0xC000000B, scale},
+    {kFirstNativeFunction + 2, "plotter_lineTo", 0x8000000A, plotLine},
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 // Built-ins:  sprintf printf malloc calloc free memcpy memmove memcmp atof atoi atol sin cos, and every variable
 //             (fc_pi is pi, the others start as zeros).
 // Imports:    long nativeAdd(long, long), double nativeScale(double, long), long nativeCounter (starts as 42),
-//             and the built-in functions by name.
+//             the example's plotter_lineTo(long, long), which prints, and the built-in functions by name.
 #pragma once
 
 #include <optional>

@@ -1,0 +1,189 @@
+// Every program's main job, with something going wrong at its first step that stores, then at its second, and so on.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "platform/faults.h"
+#include "support/design/samples.h"
+#include "support/programs.h"
+
+namespace qrx::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+enum class Target { Product, Library };
+
+struct Job {
+    Program program;
+    std::vector<std::string> words;
+    std::string output;
+    Target target = Target::Product;
+};
+
+// Each works on what those before it have made.
+const Job kJobs[] = {
+    {tg::qrxtg_main, {"types.mt"}, "types.r"},
+    {rc::qrxrc_main, {"-h", "commands.r"}, "commands.h"},
+    {rc::qrxrc_main, {"-fsparc", "aliased.r"}, "aliased.rsc"},
+    {df::qrxdf_main, {"-wplotter.def", "plotter.dls"}, "plotter.dlo"},
+    {cc::qrxcc_main, {"-c", "-g", "area.qc"}, "area.qo"},
+    {ar::qrxar_main, {"a", "lib.ql", "area.qo"}, "lib.ql", Target::Library},
+    {ar::qrxar_main, {"a", "lib.ql", "parcel.h", "types.mt"}, "lib.ql", Target::Library},
+    {ar::qrxar_main, {"x", "lib.ql", "out/parcel.h"}, "out/parcel.h", Target::Library},
+    {ar::qrxar_main, {"d", "lib.ql", "parcel.h"}, "lib.ql", Target::Library},
+    {ld::qrxld_main, {"-m", "-ttask", "area.qo"}, "area.qa"},
+    {ra::qrxra_main, {"-oall.rsc", "commands.rsc"}, "all.rsc", Target::Library},
+    {ra::qrxra_main, {"-fvax", "-oall.rsc", "area.qa", "aliased.rsc"}, "all.rsc", Target::Library},
+};
+
+// What goes wrong, and at which step.
+struct Mishap {
+    static inline int step = 0;
+    static inline int stepsSeen = 0;
+    static inline int signal = 0;  // none: the step fails
+
+    static SystemError strike(StoreStep) {
+        if (stepsSeen++ != step) return {};
+        if (signal == 0) return {ENOSPC};
+        std::raise(signal);
+        return {};
+    }
+
+    static Outcome during(Program program, const std::vector<std::string>& words, int atStep, int withSignal = 0) {
+        step = atStep;
+        stepsSeen = 0;
+        signal = withSignal;
+        fault_setHook(strike);
+        Outcome outcome = runProgram(program, words);
+        fault_setHook(nullptr);
+        return outcome;
+    }
+};
+
+constexpr int kNever = -1;
+
+class Failures : public testing::Test {
+protected:
+    Files snapshot() const {
+        Files files;
+        for (const std::string& name : folder_.files()) files[name] = readFile(name);
+        return files;
+    }
+
+    void restore(const Files& files) const {
+        for (const std::string& name : folder_.files()) fs::remove(name);
+        for (const auto& [name, contents] : files) writeFile(name, contents);
+    }
+
+    // Calls `attempt(job, step)` for each step of each job, always from the same files.
+    template <typename Attempt>
+    void forEveryStep(Attempt attempt) {
+        fs::copy(QRX_EXAMPLE_FOLDER, ".");
+        writeFile("out/parcel.h", "old");
+        writeFile("aliased.r", "typedef long L; resourceclass L 'Long';\n#pragma alias \"one\"\nL 1 = {1};\n");
+        for (const Job& job : kJobs) {
+            before = snapshot();
+            clean = Mishap::during(job.program, job.words, kNever);
+            ASSERT_EQ(clean.status, 0) << clean.output;
+            after = snapshot();
+            const int steps = Mishap::stepsSeen;
+            ASSERT_GT(steps, 0);
+            for (int step = 0; step < steps; ++step) {
+                SCOPED_TRACE(job.output + ", step " + std::to_string(step));
+                restore(before);
+                attempt(job, step);
+            }
+            restore(after);
+        }
+    }
+
+    static bool holds(const Files& files, const Files::value_type& file) {
+        return files.contains(file.first) && files.at(file.first) == file.second;
+    }
+
+    // Each file is as it was or as it should become, and no input or library is gone.
+    void expectNothingHalfDone(const Job& job, const Files& left) const {
+        for (const auto& file : left) EXPECT_TRUE(holds(before, file) || holds(after, file)) << file.first;
+        for (const auto& [name, contents] : before) {
+            EXPECT_TRUE(left.contains(name) || (name == job.output && job.target == Target::Product)) << name;
+        }
+    }
+
+    static int statusOfChildThatGets(int signal, const Job& job, int step) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGTERM, SIG_DFL);
+            _exit(Mishap::during(job.program, job.words, step, signal).status);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    }
+
+    Files before;
+    Files after;
+    Outcome clean;
+
+private:
+    ScratchFolder folder_;
+};
+
+TEST_F(Failures, AFailedStepIsReportedAndLeavesNoOutput) {
+    forEveryStep([&](const Job& job, int step) {
+        const Outcome outcome = Mishap::during(job.program, job.words, step);
+        Files left = snapshot();
+
+        // When only its rename fails, the resource librarian leaves the merged file for the user, and says where.
+        std::erase_if(left, [&](const auto& file) {
+            return outcome.output.find("saved to a file called: " + file.first) != std::string::npos;
+        });
+        EXPECT_NE(outcome.output, clean.output);
+        expectNothingHalfDone(job, left);
+        if (outcome.output.find("Unable to open map file") != std::string::npos) return;  // which is no error
+        EXPECT_NE(outcome.status, 0) << outcome.output;
+        EXPECT_TRUE(!left.contains(job.output) || holds(before, *left.find(job.output)));
+    });
+}
+
+TEST_F(Failures, ATerminatedToolCleansUp) {
+    forEveryStep([&](const Job& job, int step) {
+        EXPECT_NE(statusOfChildThatGets(SIGTERM, job, step), 0);
+        expectNothingHalfDone(job, snapshot());
+    });
+}
+
+TEST_F(Failures, AKilledToolLeavesTheOldFileOrTheNew) {
+    forEveryStep([&](const Job& job, int step) {
+        EXPECT_TRUE(WIFSIGNALED(statusOfChildThatGets(SIGKILL, job, step)));
+        Files left = snapshot();
+        std::erase_if(left, [](const auto& file) { return file.first.find(".qrx-") != std::string::npos; });
+        expectNothingHalfDone(job, left);
+    });
+}
+
+TEST_F(Failures, TheEditorReportsEveryFailedStep) {
+    const std::string design(ByteView(smallDesign().bytes).chars());
+    for (const char* commands : {"delete 4:6", "remove 5:9", "modify length=40 4", "backup", "open copy\nwrite 4:end",
+                                 "set journal log\ntype 4"}) {
+        const Files files{{"a.dgn", design}, {"a.kez", std::string(commands) + "\nexit\n"}};
+        restore(files);
+        clean = Mishap::during(kez::kez_main, {"a.dgn", "@a.kez"}, kNever);
+        const int steps = Mishap::stepsSeen;
+        ASSERT_GT(steps, 1) << clean.output;
+        for (int step = 0; step < steps; ++step) {
+            restore(files);
+            const Outcome outcome = Mishap::during(kez::kez_main, {"a.dgn", "@a.kez"}, step);
+            EXPECT_NE(outcome.output.find("DISKFULL"), std::string::npos) << commands << step << outcome.output;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qrx::test

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs fuzz targets side by side, each for a time or until its first finding. `make fuzz` builds what this needs.
+#
+# usage: run.sh SECONDS [TARGET...]
+#
+# A finding is saved in build/fuzz/work/TARGET/, beside the log. Repeat it with
+#     FUZZ_TARGET=TARGET build/fuzz/test-bin/fuzzer FILE
+# and, once it is mended, keep it in tests/fuzz/corpus/TARGET/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+# Each target, and the pattern of the files that seed it.
+declare -A seeds=(
+    [source]='*.qc' [resource-source]='*.r' [type-source]='*.mt' [load-specification]='*.dls'
+    [module]='*.qo' [archive]='*.ql' [interface]='*.dlo' [resource-file]='*.@(rsc|qa)'
+    [design-file]='*.@(dgn|cel)' [command-line]='*.kez' [help-library]='kezhelp.txt' [override-file]='*.mgx'
+)
+seconds=$1
+targets=("${@:2}")
+((${#targets[@]})) || targets=("${!seeds[@]}")
+work=$PWD/build/fuzz/work
+
+gather_cases() {
+    mkdir -p "$work/cases"
+    KEEP_CASES_IN=$work/cases ctest --test-dir build/release -R '^cases/' -j "$(nproc)" >/dev/null
+    cp -R data examples tests/fixtures "$work/cases"
+
+    # The editor's commands stand in its transcripts, each in single quotes.
+    for transcript in tests/cases/kez/*/transcript.txt; do
+        grep -E '^[$>] ' "$transcript" | grep -oE "'[^']*'" | tr -d "'" |
+            split -l 6 --additional-suffix=.kez - "$work/cases/$(basename "$(dirname "$transcript")")-" || true
+    done
+}
+
+seed() {
+    shopt -s globstar nullglob extglob dotglob
+    mkdir -p "$work/$1/corpus"
+    for file in "$work"/cases/**/${seeds[$1]} tests/fuzz/corpus/"$1"/*; do
+        [[ -f $file ]] && cp "$file" "$work/$1/corpus/$(sha1sum <"$file" | cut -c 1-40)"
+    done
+    true
+}
+
+fuzz() {
+    local log=$work/$1/log
+    if FUZZ_TARGET=$1 TMPDIR=/dev/shm build/fuzz/test-bin/fuzzer "$work/$1/corpus" -max_total_time="$seconds" \
+        -max_len=16384 -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$work/$1/" &>"$log"; then
+        echo "$1: $(grep -E '^Done' "$log")"
+    else
+        echo "$1: FAILED, see $log"
+        return 1
+    fi
+}
+
+[[ -d $work/cases ]] || gather_cases
+for target in "${targets[@]}"; do seed "$target"; done
+
+export -f fuzz
+export work seconds
+printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I {} bash -c 'fuzz {}'

@@ -1,0 +1,186 @@
+#include "fuzz/targets.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/path.h"
+#include "support/design/samples.h"
+#include "support/programs.h"
+#include "tools/str_util.h"
+
+namespace qrx::test {
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+void require(bool holds, std::string_view promise, const Outcome& outcome = {}) {
+    if (holds) return;
+    std::fprintf(stderr, "%s\nBroken promise: %s\n", outcome.output.c_str(), std::string(promise).c_str());
+    std::abort();
+}
+
+// Runs a program that makes `output`, and answers whether it did.
+bool make(Program program, const Words& words, std::string_view output) {
+    const Outcome outcome = runProgram(program, words);
+    require(path_exists(output) == (outcome.status == 0), "there is an output just when the status is 0", outcome);
+    return outcome.status == 0;
+}
+
+// Holds uses of the names that the seed archives and interfaces define.
+void writeWantingModule() {
+    static const std::string module = [] {
+        writeFile("wants.qc", "long f(), one(), more(); nativeCode long open(); extern long v, ab; long *p = &v;"
+                              "long main() { return f() + one() + more() + open() + ab; }");
+        require(make(cc::qrxcc_main, {"-c", "wants.qc"}, "wants.qo"), "the fixed source compiles");
+        return readFile("wants.qo");
+    }();
+    writeFile("wants.qo", module);
+}
+
+void source(std::string_view input) {
+    writeFile("in.qc", input);
+    if (!make(cc::qrxcc_main, {"-c", "-gl", "in.qc"}, "in.qo")) return;
+    const Outcome link = runProgram(ld::qrxld_main, {"-g", "in.qo"});
+    require(link.output.find("Damaged") == std::string::npos, "the compiler's modules are sound", link);
+}
+
+void resourceSource(std::string_view input) {
+    writeFile("in.r", input);
+    runProgram(rc::qrxrc_main, {"-h", "-i" QRX_INCLUDE_FOLDER, input.size() % 2 ? "-fsparc" : "-f4x", "in.r"});
+    if (path_exists("in.rsc")) runProgram(rv::qrxrv_main, {"-v", "in.rsc"});
+}
+
+void typeSource(std::string_view input) {
+    writeFile("in.mt", input);
+    make(tg::qrxtg_main, {"in.mt"}, "in.r");
+}
+
+void loadSpecification(std::string_view input) {
+    writeFile("in.dls", input);
+    make(df::qrxdf_main, {"-win.def", "in.dls"}, "in.dlo");
+}
+
+void module(std::string_view input) {
+    writeFile("in.qo", input);
+    make(ld::qrxld_main, {"-g", "-mnl", "in.qo"}, "in.qa");
+    if (make(ar::qrxar_main, {"a", "in.ql", "in.qo"}, "in.ql")) {
+        const Outcome listing = runProgram(ar::qrxar_main, {"tv", "in.ql"});
+        require(listing.status == 0, "the librarian's archives are sound", listing);
+    }
+}
+
+void archive(std::string_view input) {
+    writeWantingModule();
+    writeFile("in.ql", input);
+    make(ld::qrxld_main, {"-m", "wants.qo", "in.ql"}, "wants.qa");
+    runProgram(ar::qrxar_main, {"tv", "in.ql"});
+    const Outcome addition = runProgram(ar::qrxar_main, {"a", "in.ql", "wants.qo"});
+    require(addition.status == 0 || readFile("in.ql") == input, "a failure leaves the archive as it was", addition);
+}
+
+void interface(std::string_view input) {
+    writeWantingModule();
+    writeFile("in.dlo", input);
+    make(ld::qrxld_main, {"-m", "wants.qo", "in.dlo"}, "wants.qa");
+
+    writeFile("defines.qc", "long v, w = 1; long f() { return v; }");
+    make(cc::qrxcc_main, {"-c", "defines.qc"}, "defines.qo");
+    make(ld::qrxld_main, {"defines.qo", "-ein.dlo"}, "defines.qa");
+}
+
+void resourceFile(std::string_view input) {
+    writeFile("in.rsc", input);
+    runProgram(rv::qrxrv_main, {"-v", "in.rsc"});
+    make(ra::qrxra_main, {"-fsparc", "-oout.rsc", "in.rsc"}, "out.rsc");
+    require(readFile("in.rsc") == input, "reading changes no byte");
+    const Outcome merge = runProgram(ra::qrxra_main, {"-f4x", "in.rsc"});
+    require(merge.status == 0 || readFile("in.rsc") == input, "a failure leaves the library as it was", merge);
+}
+
+void edit(std::string_view commands) {
+    writeFile("in.kez", std::string("set output/nopage\n").append(commands).append("\nexit\n"));
+    runProgram(kez::kez_main, {"in.dgn", "@in.kez"});
+}
+
+void writeSmallDesign() {
+    static const Design design = smallDesign();
+    writeFile("in.dgn", ByteView(design.bytes).chars());
+}
+
+void designFile(std::string_view input) {
+    writeFile("in.dgn", input);
+    edit("type/full whole\ndump 2:9\nverify whole\nshow all");
+    require(readFile("in.dgn") == input, "looking changes no byte");
+
+    constexpr std::string_view kChanges[] = {
+        "repair whole\nverify whole",
+        "patch wtf/automatic whole\nverify whole",
+        "patch wid/automatic whole\nrepair whole",
+        "delete 4:end\nundelete whole\ntype whole",
+        "undelete whole\nremove 5:7\nundemarcate\nverify whole",
+    };
+    for (const std::string_view commands : kChanges) {
+        writeFile("in.dgn", input);
+        edit(commands);
+    }
+}
+
+// Commands write the files that they name, so only such as cannot name one outside the current folder are run.
+bool staysInFolder(std::string_view commands) {
+    for (size_t at = commands.find('/'); at != commands.npos; at = commands.find('/', at + 1)) {
+        if (at == 0 || !strUtil_isLetterOrDigit(commands[at - 1])) return false;
+    }
+    return commands.find('\\') == commands.npos && commands.find("..") == commands.npos;
+}
+
+void commandLine(std::string_view input) {
+    writeSmallDesign();
+    if (staysInFolder(input)) edit(input);
+}
+
+void helpLibrary(std::string_view input) {
+    const ScopedVariable folder("KEZ_HELPLIB", ".");
+    writeFile("kezhelp.txt", input);
+    writeSmallDesign();
+    edit("help\nhelp patch wtf\nhelp type/full\nhelp *\nhelp s");
+}
+
+void overrideFile(std::string_view input) {
+    const ScopedVariable folder("KEZ_HELPLIB", ".");
+    writeFile(std::string(path_fileName(path_program().value())) + ".mgx", input);
+    static const Design design = sampleDesign2d();
+    writeFile("in.dgn", ByteView(design.bytes).chars());
+    edit("type/full whole\nverify whole\nshow all\nnonsense\nkez missing");
+}
+
+constexpr FuzzTarget kTargets[] = {
+    {"source", source},
+    {"resource-source", resourceSource},
+    {"type-source", typeSource},
+    {"load-specification", loadSpecification},
+    {"module", module},
+    {"archive", archive},
+    {"interface", interface},
+    {"resource-file", resourceFile},
+    {"design-file", designFile},
+    {"command-line", commandLine},
+    {"help-library", helpLibrary},
+    {"override-file", overrideFile},
+};
+
+}  // namespace
+
+std::span<const FuzzTarget> fuzz_targets() { return kTargets; }
+
+void fuzz_run(const FuzzTarget& target, std::string_view input) {
+    // Dialogues must meet the end of their input, not wait for someone to type.
+    static const bool silenced = std::freopen("/dev/null", "r", stdin) != nullptr;
+    require(silenced, "there is a /dev/null");
+
+    const ScratchFolder folder;
+    target.feed(input);
+    for (const std::string& file : folder.files()) require(!file.starts_with(".qrx-"), "no work file is left");
+}
+
+}  // namespace qrx::test
