@@ -156,7 +156,7 @@ std::string_view takeName(TextRange& input, const char* start) {
 }
 
 // False if the name has given way to a macro's text.
-bool readIdentifier(FrontEnd& fe) {
+bool lex_readIdentifier(FrontEnd& fe) {
     const Preprocessor& pp = fe.pp;
     SymbolEntry& symbol = lex_symLookup(fe, takeName(fe.pp.input, pp.input.next));
     if (pp.inCondition && symbol.name == "defined") {
@@ -245,7 +245,7 @@ void lex_nextRaw(FrontEnd& fe) {
         case Start::Operator: fe.token = readOperator(fe.pp.input); return;
         case Start::Digit: fe.token = lex_readNumber(fe); return;
         case Start::Name:
-            if (readIdentifier(fe)) return;
+            if (lex_readIdentifier(fe)) return;
             break;
         case Start::Other:
             if (const std::optional<Token> token = readOther(fe)) {

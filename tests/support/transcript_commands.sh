@@ -45,3 +45,14 @@ compile() { cat >t.qc && quiet qrxcc -c "$@" t.qc; }
 # data_bytes [OPTION...], data_longs [OPTION...]: compile standard input and show the module's initialised data.
 data_bytes() { compile "$@" && hex t.qo "$(words t.qo 32 1)" "$(words t.qo 36 1)"; }
 data_longs() { compile "$@" && words t.qo "$(words t.qo 32 1)" "$(words t.qo 36 1) / 4"; }
+
+# play_guide PAGE: runs the examples of a page of docs/. Its C blocks are files, named in their first lines, and its
+# console blocks are a transcript.
+play_guide() {
+    mkdir guide && awk '
+        /^```c$/       { getline; file = "guide/" $2 }
+        /^```console$/ { getline; file = "guide/transcript.txt" }
+        /^```$/        { file = "" }
+        file           { print > file }' "$SOURCE/docs/$1" &&
+        grep -q '^\$ ' guide/transcript.txt && bash "$SOURCE/tests/support/run_transcript.sh" "$BUILD" "$PWD/guide"
+}
