@@ -65,15 +65,15 @@ public:
 
 private:
     i32 writeObject(const TypeRecord& type, const Place& place);
-    i32 writeArray(const TypeRecord& array, Place place, GeneratedItem::Role role);
+    i32 dataDefGen_writeArray(const TypeRecord& array, Place place, GeneratedItem::Role role);
     i32 writeStruct(const TypeRecord& structure, bool inArray);
-    i32 writeMembers(const TypeRecord& structure, bool inArray);
-    i32 writeBitFields(const MemberRecord*& member, Place place);
+    i32 dataDefGen_writeMembers(const TypeRecord& structure, bool inArray);
+    i32 dataDefGen_writeBitFields(const MemberRecord*& member, Place place);
     i32 writeClosingByte(const TypeRecord& structure, bool inArray);
-    void writeMember(DataKind kind, i32 byteOrder, const Place& place,
-                     GeneratedItem::Role role = GeneratedItem::Role::Member);
-    void writeStructStart(i32 alignment, DataKind structClass);
-    void writeStructEnd(i32 alignment, DataKind firstMemberClass, DataKind structClass);
+    void dataDefGen_writeMember(DataKind kind, i32 byteOrder, const Place& place,
+                                GeneratedItem::Role role = GeneratedItem::Role::Member);
+    void dataDefGen_writeStructStart(i32 alignment, DataKind structClass);
+    void dataDefGen_writeStructEnd(i32 alignment, DataKind firstMemberClass, DataKind structClass);
 
     DataKind classOf(const TypeRecord& type);
     ItemLayout layoutOf(DataKind kind) const { return *dataFmt_itemLayout(kind, fe_.dataProps.current); }
@@ -88,23 +88,23 @@ private:
 };
 
 i32 Generator::writeObject(const TypeRecord& type, const Place& place) {
-    if (type_isArray(type)) return writeArray(type, place, GeneratedItem::Role::Member);
+    if (type_isArray(type)) return dataDefGen_writeArray(type, place, GeneratedItem::Role::Member);
     if (type.code == TypeCode::Struct) return writeStruct(type, place.inArray);
     if (type.code == TypeCode::Union) fail("a data definition cannot be generated for a UNION");
 
     const DataKind kind = kindOf(type.code);
     if (kind == DTYPE_NONE) return 0;
-    writeMember(kind, data_ == DefinedData::Resource ? type.byteOrder : layoutOf(kind).attribute, place);
+    dataDefGen_writeMember(kind, data_ == DefinedData::Resource ? type.byteOrder : layoutOf(kind).attribute, place);
     return 1;
 }
 
-i32 Generator::writeArray(const TypeRecord& array, Place place, GeneratedItem::Role role) {
+i32 Generator::dataDefGen_writeArray(const TypeRecord& array, Place place, GeneratedItem::Role role) {
     const bool hasCountWord = array.count == kUnsizedArray;
     if (hasCountWord) {
         if (data_ == DefinedData::Memory) fail("a data definition cannot be generated for a variable-length array");
         Place countPlace = place;
         countPlace.alignment = dataDef_naturalSize(DTYPE_LONG);
-        writeMember(DTYPE_LONG, layoutOf(DTYPE_LONG).attribute, countPlace, GeneratedItem::Role::CountWord);
+        dataDefGen_writeMember(DTYPE_LONG, layoutOf(DTYPE_LONG).attribute, countPlace, GeneratedItem::Role::CountWord);
     }
     const i32 count = hasCountWord ? kCountFromData : array.count;
     const size_t position = items_.size();
@@ -116,7 +116,7 @@ i32 Generator::writeArray(const TypeRecord& array, Place place, GeneratedItem::R
     if (element.variableSize) place.opens = DTYPE_NONE;
     place.inArray = true;
     const i32 itemsPerElement = type_isArray(element)
-                                    ? writeArray(element, place, GeneratedItem::Role::FurtherDimension)
+                                    ? dataDefGen_writeArray(element, place, GeneratedItem::Role::FurtherDimension)
                                     : writeObject(element, place);
     items_[position].entry = DataDefEntry::array(count, itemsPerElement);
     return hasCountWord ? 2 : 1;
@@ -125,20 +125,20 @@ i32 Generator::writeArray(const TypeRecord& array, Place place, GeneratedItem::R
 i32 Generator::writeStruct(const TypeRecord& structure, bool inArray) {
     if (!structure.members) return 0;
     const DataKind structClass = classOf(structure);
-    writeStructStart(structure.alignment, structClass);
-    i32 items = writeMembers(structure, inArray);
+    dataDefGen_writeStructStart(structure.alignment, structClass);
+    i32 items = dataDefGen_writeMembers(structure, inArray);
     items += writeClosingByte(structure, inArray);
-    writeStructEnd(structure.alignment, classOf(*structure.members->type), structClass);
+    dataDefGen_writeStructEnd(structure.alignment, classOf(*structure.members->type), structClass);
     return items + 2;
 }
 
-i32 Generator::writeMembers(const TypeRecord& structure, bool inArray) {
+i32 Generator::dataDefGen_writeMembers(const TypeRecord& structure, bool inArray) {
     i32 items = 0;
     for (const MemberRecord* member = structure.members; member && !failed_;) {
         const Place place{nameOf(*member), decl_typeAlignment(fe_, member->type),
                           member == structure.members ? classOf(structure) : DTYPE_NONE, inArray};
         if (type_isBitField(member->type->code)) {
-            items += writeBitFields(member, place);
+            items += dataDefGen_writeBitFields(member, place);
         } else {
             items += writeObject(*member->type, place);
             member = member->next;
@@ -149,7 +149,7 @@ i32 Generator::writeMembers(const TypeRecord& structure, bool inArray) {
 
 // Takes the run of fields with one size of unit that begins at `member`. Only whole units lie alike in all formats, and
 // they are filled from the lowest bit of their first byte, which makes them little-endian everywhere.
-i32 Generator::writeBitFields(const MemberRecord*& member, Place place) {
+i32 Generator::dataDefGen_writeBitFields(const MemberRecord*& member, Place place) {
     const TypeCode unit = member->type->code;
     const DataKind kind = kindOf(unit);
     const i32 unitBits = static_cast<i32>(dataDef_naturalSize(kind)) * kBitsPerByte;
@@ -161,7 +161,7 @@ i32 Generator::writeBitFields(const MemberRecord*& member, Place place) {
         if (width == 0 && bits != 0) fail(kUnevenBitFields);
         bits += width;
         if (bits != unitBits) continue;
-        writeMember(kind, kind == DTYPE_SHORT ? i32{ATTR_S_LE} : i32{ATTR_L_LE}, place);
+        dataDefGen_writeMember(kind, kind == DTYPE_SHORT ? i32{ATTR_S_LE} : i32{ATTR_L_LE}, place);
         place.opens = DTYPE_NONE;
         bits = 0;
         ++units;
@@ -170,8 +170,8 @@ i32 Generator::writeBitFields(const MemberRecord*& member, Place place) {
     if (units > 0) return units;
 
     // Fields of width 0 alone only align what follows them, as an empty structure does.
-    writeStructStart(layoutOf(kind).alignment, kind);
-    writeStructEnd(layoutOf(kind).alignment, kind, kind);
+    dataDefGen_writeStructStart(layoutOf(kind).alignment, kind);
+    dataDefGen_writeStructEnd(layoutOf(kind).alignment, kind, kind);
     return 2;
 }
 
@@ -183,18 +183,18 @@ i32 Generator::writeClosingByte(const TypeRecord& structure, bool inArray) {
     return writeObject(fe_.types.charType, {.alignment = 1, .inArray = inArray});
 }
 
-void Generator::writeMember(DataKind kind, i32 byteOrder, const Place& place, GeneratedItem::Role role) {
+void Generator::dataDefGen_writeMember(DataKind kind, i32 byteOrder, const Place& place, GeneratedItem::Role role) {
     const bool first = place.opens != DTYPE_NONE;
     const i32 alignment = layoutOf(first ? place.opens : kindOfSize(place.alignment)).alignment;
     const i32 flags = (first ? FIRSTMEM | S_ALIGN(place.opens) : 0) | (place.inArray ? ARRAYMEM : 0);
     add({DataDefEntry::scalar(kind, alignment, byteOrder, flags), place.name, role});
 }
 
-void Generator::writeStructStart(i32 alignment, DataKind structClass) {
+void Generator::dataDefGen_writeStructStart(i32 alignment, DataKind structClass) {
     add({DataDefEntry::structBegin(alignment, structClass)});
 }
 
-void Generator::writeStructEnd(i32 alignment, DataKind firstMemberClass, DataKind structClass) {
+void Generator::dataDefGen_writeStructEnd(i32 alignment, DataKind firstMemberClass, DataKind structClass) {
     add({DataDefEntry::structEnd(alignment, firstMemberClass, structClass)});
 }
 

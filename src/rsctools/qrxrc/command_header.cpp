@@ -112,7 +112,7 @@ public:
           suppressRequired_(rc.options.suppressRequiredCommands || rc.dialect.pragmas.suppressRequiredCommands),
           header_(header) {}
 
-    bool writeTable(i32 id, const Parent& parent) {
+    bool cmdHeader_writeTable(i32 id, const Parent& parent) {
         if (parent.level == kLevelShifts.size()) return complain("sub commands exceeded maximum nest level - ", false);
         const Result<RscData> table = rsc_load(resources_, tableClass_, id);
         if (!table) return false;
@@ -140,7 +140,7 @@ private:
             text_format("#define %-39s 0x%08x  /* %s */ \n", self.name, number_, commandClassText(self.commandClass));
         if ((textSize_ += line.size()) > kMaxTextPerRoot) return complain("too many commands - ", false);
         if (!suppressRequired_ || !command.requiresSubcommand) header_ += line;
-        if (command.subtable != 0 && !writeTable(command.subtable, self)) return false;
+        if (command.subtable != 0 && !cmdHeader_writeTable(command.subtable, self)) return false;
         number_ &= parent.level == 0 ? 0 : ~u32{0} << kLevelShifts[parent.level - 1];
         return true;
     }
@@ -162,7 +162,7 @@ bool writeRootTables(const Compilation& rc, RscFileHandle resources, const std::
     for (const u32 type : types->types()) {
         if (!tableClasses.contains(type)) continue;
         const Result<RscAnswer> root = rsc_queryClass(resources, type, RscQueryItem::Id, 0);
-        if (!root || !TableWriter(rc, resources, type, header).writeTable(root->number(), {})) whole = false;
+        if (!root || !TableWriter(rc, resources, type, header).cmdHeader_writeTable(root->number(), {})) whole = false;
     }
     return whole;
 }

@@ -42,7 +42,7 @@ public:
 
 private:
     void parseObject(const TypeRecord& type, Braces braces);
-    void parseString(const TypeRecord& array);
+    void resDef_writeString(const TypeRecord& array);
     void parseScalar(const TypeRecord& type);
     void parseArray(const TypeRecord& array, Braces braces);
     i32 parseElements(const TypeRecord& array, bool braced);
@@ -60,7 +60,7 @@ private:
 
     void align(const TypeRecord& type);
     void place(const MemberRecord& member, const StructProgress& progress);
-    void writeValue(const Constant& value, const TypeRecord& type);
+    void resDef_writeValue(const Constant& value, const TypeRecord& type);
     i64 reserveCount();
     void writeCount(i64 offset, size_t count);
 
@@ -75,13 +75,13 @@ private:
 // initialiser: string | constant | '{' [ initialiser { ',' initialiser } [ ',' ] ] '}'
 void InitializerParser::parseObject(const TypeRecord& type, Braces braces) {
     if (isNumber(type)) return parseScalar(type);
-    if (fe_.at(TokenCode::StringConst) && type_isCharArray(type)) return parseString(type);
+    if (fe_.at(TokenCode::StringConst) && type_isCharArray(type)) return resDef_writeString(type);
     if (type_isArray(type)) return parseArray(type, braces);
     if (type.code == TypeCode::Struct) return parseStruct(type, braces);
     abandon("invalid type for initialization");
 }
 
-void InitializerParser::parseString(const TypeRecord& array) {
+void InitializerParser::resDef_writeString(const TypeRecord& array) {
     const std::string text = constExpr_stringData(fe_, *fe_.token.symbol, array.count);
     if (array.count == kUnsizedArray) writeCount(reserveCount(), text.size());
     const i64 start = output_.position();
@@ -95,7 +95,7 @@ void InitializerParser::parseScalar(const TypeRecord& type) {
     const bool braced = fe_.accept(TokenCode::LeftBrace);
     const ExprScope scope(fe_.nodes);
     const ExprNode* node = constExpr_require(fe_, expr_conditional(fe_));
-    writeValue(constExpr_cast(node->value, type.code), type);
+    resDef_writeValue(constExpr_cast(node->value, type.code), type);
     if (braced) lex_expect(fe_, TokenCode::RightBrace);
     endExpression();
 }
@@ -156,7 +156,7 @@ void InitializerParser::parseMember(const MemberRecord& member, StructProgress& 
     if (member.constant) {
         place(member, progress);
         const i64 start = output_.position();
-        writeValue(*member.constant, type_innermostElement(*member.type));
+        resDef_writeValue(*member.constant, type_innermostElement(*member.type));
         output_.padTo(start + type_sizeOf(fe_, member.type));
     } else if (seekInitializer(Aggregate::Struct)) {
         place(member, progress);
@@ -247,7 +247,7 @@ void InitializerParser::place(const MemberRecord& member, const StructProgress& 
     align(*member.type);
 }
 
-void InitializerParser::writeValue(const Constant& value, const TypeRecord& type) {
+void InitializerParser::resDef_writeValue(const Constant& value, const TypeRecord& type) {
     output_.append(resDef_encodeValue(value, type.byteOrder).bytes());
     if (ascending_.applies() && !ascending_.admit(constExpr_cast(value, TypeCode::Long).integer)) {
         diag_reportLevel2(fe_, text_format("Field number %d must be in ascending order", ascending_.position()));
