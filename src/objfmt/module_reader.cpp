@@ -7,12 +7,12 @@ namespace qrx {
 namespace {
 
 bool liesInItsSegment(const ObjectModule& module, const ObjectSymbol& symbol) {
-    if (!symbol.isDefined()) return true;
-    const auto offset = static_cast<u32>(symbol.value);
+    if (!symbol.isDefined() && !symbol.isLocal()) return true;  // its value is not used
+    const u64 offset = static_cast<u32>(symbol.value);
     switch (symbol.kind()) {
     case SymbolKind::Function: return offset < module.code.size();
-    case SymbolKind::InitialisedData: return offset <= module.data.size();
-    case SymbolKind::UninitialisedData: return offset <= module.uninitialisedSize();
+    case SymbolKind::InitialisedData: return offset + symbol.size <= module.data.size();
+    case SymbolKind::UninitialisedData: return offset + symbol.size <= module.uninitialisedSize();
     default: return true;
     }
 }
@@ -40,10 +40,9 @@ std::optional<Damage> checkContents(const ObjectModule& module) {
         if (command.codeOffset >= module.code.size()) return Damage{"a command lies outside its code"};
     }
     for (const ObjectSymbol& symbol : module.symbols) {
-        if (!module.names.holds(symbol.nameOffset)) return Damage{"a symbol's name lies outside its name space"};
         if (!liesInItsSegment(module, symbol)) return Damage{"a symbol lies outside its segment"};
     }
-    return std::nullopt;
+    return module.names.check(module.symbols, &ObjectSymbol::nameOffset, module.file);
 }
 
 }  // namespace

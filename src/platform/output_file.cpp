@@ -122,13 +122,6 @@ void OutputFile::discardAllInSignal() {
     for (const OutputFile* output = openOutputs; output; output = output->next_) output->removeFiles();
 }
 
-SystemError output_write(std::string_view target, OutputKind kind, std::span<const u8> bytes) {
-    OutputFile output;
-    if (SystemError error = output.open(target, kind)) return error;
-    if (SystemError error = output.file().write(bytes).error) return error;
-    return output.commit();
-}
-
 void output_removeStale(std::string_view target) {
     if (path_isRegularFile(target) && path_allows(target, Access::Write)) {
         static_cast<void>(path_remove(path_followLinks(target)));

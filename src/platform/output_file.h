@@ -68,9 +68,6 @@ private:
     OutputFile* next_ = nullptr;  // in the list of open outputs
 };
 
-// Writes a whole output at once.
-SystemError output_write(std::string_view target, OutputKind kind, std::span<const u8> bytes);
-
 // Removes what an earlier run left under a product's name, for a run that fails before it opens its output.
 void output_removeStale(std::string_view target);
 

@@ -15,7 +15,7 @@ void objDialect_dumpInterface(FrontEnd& fe, std::string_view className) {
 Extent objDialect_writeModuleRecord(const FrontEnd& fe, ByteBuffer& file) {
     const SymbolEntry* name = fe.symbols.find("__selectorList");
     const Declaration* selectors = name != nullptr ? name->declaration : nullptr;
-    if (selectors == nullptr || selectors->kind != DeclKind::Variable) return {};
+    if (selectors == nullptr || selectors->kind != DeclKind::Variable || !selectors->isDefined) return {};
 
     OqrxInitializerInfo info;
     info.lists[OqrxInitializerInfo::kSelectorLists] = extent_append(file, bytesOf(il32(selectors->address)));

@@ -4,7 +4,6 @@
 
 #include "platform/file.h"
 #include "tools/str_util.h"
-#include "tools/tool.h"
 #include "tools/tool_msg.h"
 
 namespace qrx {
@@ -52,8 +51,7 @@ ArgVector args_build(std::string_view optionsVariable, Arguments arguments) try 
     for (size_t at = 1; at < arguments.size(); ++at) addWord(vector, arguments[at], 0);
     return vector;
 } catch (const std::bad_alloc&) {
-    toolMsg_printErr("Insufficient memory for processing arguments.\n");
-    tool_exit(kExitFailure);
+    toolMsg_giveUp("Insufficient memory for processing arguments.\n");
 }
 
 void args_splitWords(ArgVector& vector, std::string_view text, int depth) {
@@ -63,15 +61,9 @@ void args_splitWords(ArgVector& vector, std::string_view text, int depth) {
 }
 
 void args_readResponseFile(ArgVector& vector, std::string_view name, int depth) {
-    if (++depth > kMaxResponseDepth) {
-        toolMsg_printErr("Response file nest level exceeded (%d).\n", kMaxResponseDepth);
-        tool_exit(kExitFailure);
-    }
+    if (++depth > kMaxResponseDepth) toolMsg_giveUp("Response file nest level exceeded (%d).\n", kMaxResponseDepth);
     std::string contents;
-    if (file_readText(name, contents)) {
-        toolMsg_printErr("Can't open response file -> \"@%s\"\n", name);
-        tool_exit(kExitFailure);
-    }
+    if (file_readText(name, contents)) toolMsg_giveUp("Can't open response file -> \"@%s\"\n", name);
     vector.responseFiles.emplace_back(name);
 
     for (std::string_view rest = contents; !rest.empty();) {

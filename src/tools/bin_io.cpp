@@ -72,8 +72,8 @@ QrxStatus binIO_copyFile(std::string_view destination, std::string_view source) 
     for (Transfer got{block.size(), {}}; got.count == block.size();) {
         got = input.read(block);
         if (got.error) return failRead(got.error);
-        if (QrxStatus status = binIO_writeAt(std::span(block).first(got.count), output.file(), kAtPosition))
-            return status;
+        const std::span<const u8> piece = std::span(block).first(got.count);
+        if (QrxStatus status = binIO_writeAt(piece, output.file(), kAtPosition)) return status;
     }
     const SystemError error = output.commit();
     return error ? failWrite(error) : QRX_SUCCESS;

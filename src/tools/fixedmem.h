@@ -46,10 +46,4 @@ void* fixedmem_calloc(FixedmemPool& pool);
 // The block is the next that its pool hands out. One that is not in use in a pool ends the program.
 void fixedmem_free(void* block);
 
-// A record in a pool whose blocks are large enough for it.
-template <ArenaRecord Record, typename... Values>
-Record* fixedmem_new(FixedmemPool& pool, Values&&... values) {
-    return new (fixedmem_alloc(pool)) Record{std::forward<Values>(values)...};
-}
-
 }  // namespace qrx

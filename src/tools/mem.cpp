@@ -30,8 +30,9 @@ MemBlock mem_strdup(std::string_view text) {
 }
 
 MemBlock mem_grow(MemBlock old, size_t oldCount, size_t newCount, size_t elementSize) {
-    if (elementSize != 0 && newCount > std::numeric_limits<size_t>::max() / elementSize)
+    if (elementSize != 0 && newCount > std::numeric_limits<size_t>::max() / elementSize) {
         tool_fatal(kInsufficientMemory);
+    }
     MemBlock grown = mem_calloc(newCount * elementSize);
     if (old) std::copy_n(old.get(), std::min(oldCount, newCount) * elementSize, grown.get());
     return grown;

@@ -90,14 +90,15 @@ void tool_signalHandler(int signal) {
     process_exitNow(kExitFailure);
 }
 
+void toolSys_signal(int signal, SignalHandler handler) { signal_install(signal, handler); }
+
 void qrxcc_installSignalHandlers() {
-    for (const int signal : kFatalSignals) signal_install(signal, tool_signalHandler);
+    for (const int signal : kFatalSignals) toolSys_signal(signal, tool_signalHandler);
 }
 
 void tool_refuseOverwrite(std::string_view output, std::string_view input) {
     if (!path_isRegularFile(output) || !path_sameFile(output, input)) return;
-    toolMsg_printErr("Output file %s would overwrite input file %s.\n", output, input);
-    tool_exit(kExitFailure);
+    toolMsg_giveUp("Output file %s would overwrite input file %s.\n", output, input);
 }
 
 void tool_refuseOverwrite(std::string_view output, std::span<const std::string> inputs) {
@@ -111,8 +112,7 @@ void tool_refuseOverwrite(std::string_view output, std::span<const std::string> 
 void tool_refuseSameOutput(std::string_view first, std::string_view second) {
     const bool isDevice = path_exists(first) && !path_isRegularFile(first);
     if (isDevice || !path_sameFile(first, second)) return;
-    toolMsg_printErr("Output files %s and %s are the same file.\n", first, second);
-    tool_exit(kExitFailure);
+    toolMsg_giveUp("Output files %s and %s are the same file.\n", first, second);
 }
 
 }  // namespace qrx

@@ -58,6 +58,8 @@ struct ToolExit {
 // Reports the signal as a fatal error, discards the open outputs and ends the process with status 1.
 [[noreturn]] void tool_signalHandler(int signal);
 
+void toolSys_signal(int signal, void (*handler)(int signal));
+
 // Has tool_signalHandler take interrupts, termination requests and the program's own faults.
 void qrxcc_installSignalHandlers();
 

@@ -1,7 +1,5 @@
 #include "tools/tool_msg.h"
 
-#include "tools/tool.h"
-
 namespace qrx {
 
 namespace {

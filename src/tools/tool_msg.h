@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "tools/text_format.h"
+#include "tools/tool.h"
 
 namespace qrx {
 
@@ -20,6 +21,13 @@ void toolMsg_printOut(std::string_view format, const Values&... values) {
 template <typename... Values>
 void toolMsg_printErr(std::string_view format, const Values&... values) {
     toolMsg_vprintErr(format, std::initializer_list<FormatArg>{FormatArg(values)...});
+}
+
+// Says on standard error why the program cannot go on, and leaves it with status 1.
+template <typename... Values>
+[[noreturn]] void toolMsg_giveUp(std::string_view format, const Values&... values) {
+    toolMsg_printErr(format, values...);
+    tool_exit(kExitFailure);
 }
 
 // Shows at once what has been printed on standard output.

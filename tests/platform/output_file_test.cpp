@@ -17,6 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
+SystemError writeWhole(std::string_view target, OutputKind kind, ByteView bytes) {
+    OutputFile output;
+    if (SystemError error = output.open(target, kind)) return error;
+    if (SystemError error = output.file().write(bytes).error) return error;
+    return output.commit();
+}
+
 TEST(OutputFile, ReadersSeeTheOldFileUntilTheCommit) {
     const ScratchFolder folder;
     writeFile("dir/real", "old");
@@ -43,8 +50,8 @@ TEST(OutputFile, AFailedStepKeepsALibraryAndRemovesAProduct) {
         writeFile("library", "old");
         writeFile("product", "old");
         failing = step;
-        EXPECT_EQ(output_write("library", OutputKind::Library, bytesOfText("new")).number, EIO);
-        EXPECT_EQ(output_write("product", OutputKind::Product, bytesOfText("new")).number, EIO);
+        EXPECT_EQ(writeWhole("library", OutputKind::Library, bytesOfText("new")).number, EIO);
+        EXPECT_EQ(writeWhole("product", OutputKind::Product, bytesOfText("new")).number, EIO);
         EXPECT_EQ(folder.files(), Names{"library"});
         EXPECT_EQ(readFile("library"), "old");
     }
@@ -60,14 +67,14 @@ TEST(OutputFile, WhatIsNoRegularFileIsNeverReplaced) {
     OutputFile failed;
     ASSERT_FALSE(failed.open("pipe", OutputKind::Product));
     failed.discard();
-    ASSERT_FALSE(output_write("pipe", OutputKind::Product, bytesOfText("abc")));
+    ASSERT_FALSE(writeWhole("pipe", OutputKind::Product, bytesOfText("abc")));
 
     std::array<u8, 3> received{};
     ASSERT_FALSE(reader.read(received).error);
     EXPECT_EQ(ByteView(received).chars(), "abc");
     EXPECT_TRUE(fs::is_fifo("pipe"));
-    EXPECT_EQ(output_write(".", OutputKind::Product, {}).number, EISDIR);
-    EXPECT_EQ(output_write("missing/file", OutputKind::Product, {}).number, ENOENT);
+    EXPECT_EQ(writeWhole(".", OutputKind::Product, {}).number, EISDIR);
+    EXPECT_EQ(writeWhole("missing/file", OutputKind::Product, {}).number, ENOENT);
 }
 
 TEST(OutputFile, ATerminationSignalTakesTheWorkFileWithIt) {

@@ -2,7 +2,6 @@
 
 #include "objfmt/module_reader.h"
 #include "platform/output_file.h"
-#include "tools/tool.h"
 #include "tools/tool_msg.h"
 
 namespace qrx::ar {
@@ -20,10 +19,9 @@ u32 flagsOf(const Member& member) {
 }
 
 void writeDirectoryRecord(ByteBuffer& directory, const Member& member, size_t position) {
-    const Reading<ObjectModule> reading = module_read(*member.data);
-    if (!reading.parts) tool_fatal(text_format("Damaged object file %s: %s.", member.name, reading.damage));
-    const ObjectModule& module = *reading.parts;
-    if (module.symbols.empty()) return;
+    const std::optional<ObjectModuleHeader> header = module_readHeader(*member.data);
+    if (header && (header->symbols.size == 0 || header->names.size == 0)) return;
+    const ObjectModule module = reading_requireSound(module_read(*member.data), "object file " + member.name);
 
     directory.append(il32(static_cast<i32>(position)));
     for (const ObjectSymbol& symbol : module.symbols) {
@@ -67,12 +65,6 @@ ByteBuffer catalogueOf(ArchiveHeader header, const Members& members) {
     return file;
 }
 
-void require(SystemError error, std::string_view complaint, std::string_view path = {}) {
-    if (!error) return;
-    toolMsg_printErr(complaint, path);
-    tool_exit(kExitFailure);
-}
-
 }  // namespace
 
 Library library_from(const Archive& archive) {
@@ -102,12 +94,14 @@ void qrxar_writeArchive(const Library& library, std::string_view path) {
     }
     const ByteBuffer catalogue = catalogueOf(library.header, members);
 
-    constexpr std::string_view kWriteFailed = "Error writing to archive file.\n";
     OutputFile output;
-    require(output.open(path, OutputKind::Library), "Unable to create archive file %s\n", path);
-    require(output.file().write(catalogue.view()).error, kWriteFailed);
-    for (const Member* member : members) require(output.file().write(*member->data).error, kWriteFailed);
-    require(output.commit(), "Unable to write to archive file\n");
+    if (output.open(path, OutputKind::Library)) toolMsg_giveUp("Unable to create archive file %s\n", path);
+    const auto write = [&](ByteView bytes) {
+        if (output.file().write(bytes).error) toolMsg_giveUp("Error writing to archive file.\n");
+    };
+    write(catalogue.view());
+    for (const Member* member : members) write(*member->data);
+    if (output.commit()) toolMsg_giveUp("Unable to write to archive file\n");
 }
 
 }  // namespace qrx::ar

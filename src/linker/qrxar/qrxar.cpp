@@ -5,7 +5,6 @@
 #include "rsc/mbcs.h"
 #include "tools/args.h"
 #include "tools/str_util.h"
-#include "tools/tool.h"
 #include "tools/tool_msg.h"
 
 namespace qrx::ar {
@@ -28,7 +27,7 @@ struct Librarian final : Tool {
     bool quietCreate = false;
     bool verbose = false;
 
-    std::deque<std::vector<u8>> contents;  // of the archive and of the files that are added
+    LoadedFiles contents;  // of the archive and of the files that are added
     int status = kExitSuccess;
 };
 
@@ -40,35 +39,17 @@ void passOver(Librarian& librarian, std::string_view format, std::string_view fi
     librarian.status = kExitFailure;
 }
 
-template <typename... Values>
-[[noreturn]] void giveUp(std::string_view format, const Values&... values) {
-    toolMsg_printErr(format, values...);
-    tool_exit(kExitFailure);
-}
-
-template <typename Parts>
-Parts requireSound(Reading<Parts> reading) {
-    if (!reading.parts) tool_fatal(text_format("Damaged library file: %s.", reading.damage));
-    return *reading.parts;
-}
-
-std::optional<ByteView> load(Librarian& librarian, std::string_view path) {
-    std::vector<u8>& bytes = librarian.contents.emplace_back();
-    if (file_readBytes(path, bytes)) return std::nullopt;
-    return bytes;
-}
-
 Archive openArchive(Librarian& librarian, Access access) {
     const std::string& name = librarian.archiveName;
-    const std::optional<ByteView> file = path_allows(name, access) ? load(librarian, name) : std::nullopt;
-    if (!file) giveUp("File %s not found or not an archive file.\n", name);
+    const std::optional<ByteView> file = path_allows(name, access) ? librarian.contents.load(name) : std::nullopt;
+    if (!file) toolMsg_giveUp("File %s not found or not an archive file.\n", name);
 
     const auto* header = file->at<ArchiveHeader>(0);
-    if (!header || header->magic != kArchiveMagic) giveUp("%s is not an archive file\n", name);
+    if (!header || header->magic != kArchiveMagic) toolMsg_giveUp("%s is not an archive file\n", name);
     if (header->majorVersion != kArchiveMajorVersion || header->minorVersion != kArchiveMinorVersion) {
-        giveUp("%s has bad version number %d.%d.\n", name, header->majorVersion, header->minorVersion);
+        toolMsg_giveUp("%s has bad version number %d.%d.\n", name, header->majorVersion, header->minorVersion);
     }
-    return requireSound(archive_openHeader(*file));
+    return reading_requireSound(archive_openHeader(*file), "library file");
 }
 
 Library openOrCreate(Librarian& librarian) {
@@ -82,7 +63,7 @@ void qrxar_add(Librarian& librarian) {
     for (const std::string& file : librarian.files) library_findOrAdd(library, library_memberName(file)).source = file;
     for (Member& member : library.members) {
         if (!member.source) continue;
-        if (const std::optional<ByteView> data = load(librarian, *member.source)) {
+        if (const std::optional<ByteView> data = librarian.contents.load(*member.source)) {
             member.data = data;
         } else {
             passOver(librarian, "Unable to open %s\n", *member.source);
@@ -111,7 +92,7 @@ void archive_copyMember(Librarian& librarian, const Member& member, const std::s
     if (path_sameFile(path, librarian.archiveName) || output.open(path, OutputKind::Copy)) {
         return passOver(librarian, "Unable to create %s\n", path);
     }
-    if (output.file().write(*member.data).error || output.commit()) giveUp("Error writing to archive file.\n");
+    if (output.file().write(*member.data).error || output.commit()) toolMsg_giveUp("Error writing to archive file.\n");
 }
 
 void qrxar_extract(Librarian& librarian) {
@@ -127,7 +108,7 @@ void qrxar_extract(Librarian& librarian) {
 }
 
 void listWithSymbols(const Archive& archive) {
-    ArchiveSymbolDirectory directory = requireSound(archive_rewind(archive));
+    ArchiveSymbolDirectory directory = reading_requireSound(archive_rewind(archive), "library file");
     std::optional<size_t> nextModule = archive_nextMember(directory);
     for (size_t position = 0; position < archive.members.size(); ++position) {
         toolMsg_printOut("File %s\n", archive_memberName(archive, archive_readMember(archive, position)));
@@ -151,14 +132,14 @@ Command commandOf(std::string_view letter) {
     case 'd': return qrxar_delete;
     case 't': return qrxar_list;
     case 'x': return qrxar_extract;
-    default: giveUp("Unknown switch %c\n%s", letter, kUsage);
+    default: toolMsg_giveUp("Unknown switch %c\n%s", letter, kUsage);
     }
 }
 
 // [ "-" ] command { modifier }  archive  { file }
 Command parseArguments(Librarian& librarian) {
     const std::span<const std::string> words = librarian.arguments.operands();
-    if (words.size() < 2) giveUp(kUsage);
+    if (words.size() < 2) toolMsg_giveUp(kUsage);
     librarian.archiveName = words[1];
     librarian.files = words.subspan(2);
 
@@ -166,7 +147,7 @@ Command parseArguments(Librarian& librarian) {
     strUtil_consume(letters, "-");
     const Command command = commandOf(letters.substr(0, 1));
     for (const char modifier : letters.substr(1)) {
-        if (modifier != 'c' && modifier != 'v') giveUp("Unknown modifier %c\n%s", modifier, kUsage);
+        if (modifier != 'c' && modifier != 'v') toolMsg_giveUp("Unknown modifier %c\n%s", modifier, kUsage);
         (modifier == 'c' ? librarian.quietCreate : librarian.verbose) = true;
     }
     return command;

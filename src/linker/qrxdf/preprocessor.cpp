@@ -49,8 +49,8 @@ Line readLine(Preprocessor& pp) {
     Line line;
     while (!line.isTooLong()) {
         const Token token = scan(pp);
-        line.endsFile = token.kind == Token::Kind::End || token.is(kControlZ);
-        if (line.endsFile || token.endsLine()) break;
+        line.endsFile = token.kind == Token::Kind::End;
+        if (token.endsLine()) break;
         line.text += token.text;
     }
     return line;
@@ -62,8 +62,10 @@ std::string_view takeWord(std::string_view& text) {
 }
 
 void qrxdfPp_skipLines(Preprocessor& pp, SkipTo goal) {
+    constexpr std::string_view kUnexpectedEnd = "unexpected end of file";
     for (size_t depth = 0;;) {
         const Line line = readLine(pp);
+        if (line.text.find(kControlZ) != std::string::npos) tool_fatal(kUnexpectedEnd);
         if (line.isTooLong()) tool_fatal("Line too long");
         if (std::string_view text = strUtil_skipBlanks(line.text); strUtil_consume(text, "#")) {
             text = strUtil_skipBlanks(text);
@@ -74,13 +76,13 @@ void qrxdfPp_skipLines(Preprocessor& pp, SkipTo goal) {
                 if (strUtil_consume(text, "elif") && qrxdfPp_evalCondition(pp, text)) return;
             }
         }
-        if (line.endsFile) tool_fatal("unexpected end of file");
+        if (line.endsFile) tool_fatal(kUnexpectedEnd);
     }
 }
 
 std::vector<std::string> placesToLook(const Preprocessor& pp, std::string_view name) {
     if (!pp.includeDirectory) return {std::string(name)};
-    return {std::string(name), *pp.includeDirectory + std::string(name), path_join(*pp.includeDirectory, name)};
+    return {std::string(name), *pp.includeDirectory + std::string(name)};
 }
 
 void qrxdfPp_pushInclude(Preprocessor& pp, std::string_view name) {

@@ -26,16 +26,12 @@ struct Names {
 
 [[noreturn]] void refuse(std::string_view format, std::string_view word = {}) {
     toolMsg_printErr(format, word);
-    toolMsg_printErr(kUsage);
-    tool_exit(kExitFailure);
+    toolMsg_giveUp(kUsage);
 }
 
 // name [ ( "=" | blank ) value ]
 void defineFromOption(Preprocessor& pp, std::string_view text, std::string_view word) {
-    if (text.empty() || !strUtil_isIdentChar(text.front())) {
-        toolMsg_printErr("qrxdf: macro name expected: %s.\n", word);
-        tool_exit(kExitFailure);
-    }
+    if (text.empty() || !strUtil_isIdentChar(text.front())) toolMsg_giveUp("qrxdf: macro name expected: %s.\n", word);
     const std::string_view name = strUtil_takeWhile(text, [](char c) { return c != '=' && !strUtil_isBlank(c); });
     text = strUtil_skipBlanks(text.substr(text.empty() ? 0 : 1));
     qrxdfPp_defineMacro(pp, name, strUtil_splitAt(text, ' '));
@@ -69,8 +65,8 @@ Names parseOptions(Preprocessor& pp, const ArgVector& arguments) {
     return names;
 }
 
-void open(OutputFile& output, std::string_view name) {
-    if (!output.open(name, OutputKind::Product)) return;
+void requireOpen(const OutputFile& output, std::string_view name) {
+    if (output.isOpen()) return;
     toolMsg_printErr("ERROR: cannot open %s\n", name);
     tool_exit(kExitCannotOpen);
 }
@@ -78,9 +74,28 @@ void open(OutputFile& output, std::string_view name) {
 void complete(OutputFile& output, ByteView contents) {
     SystemError error = output.file().write(contents).error;
     if (!error) error = output.commit();
-    if (!error) return;
-    toolMsg_printErr("qrxdf: fatal %s error, errno = %d\n", "fwrite", error.number);
-    tool_exit(kExitFailure);
+    if (error) toolMsg_giveUp("qrxdf: fatal %s error, errno = %d\n", "fwrite", error.number);
+}
+
+// Which files are inputs shows only while they are read, when the interface file is already open.
+void refuseAsOutput(std::string_view input, const Names& names, OutputFile& output) {
+    for (const std::string& name : {names.output, names.definitionFile}) {
+        if (!path_isRegularFile(name) || !path_sameFile(name, input)) continue;
+        output.discardSparingTarget();
+        tool_refuseOverwrite(name, input);
+    }
+}
+
+std::string_view baseNameOf(std::string_view path) {
+    path.remove_suffix(fileSpec_extensionOf(path).size());
+    return path.substr(path.find_last_of("/\\:") + 1);
+}
+
+void writeDefinitionFile(const Specification& specification, std::string_view name) {
+    OutputFile output;
+    static_cast<void>(output.open(name, OutputKind::Product));
+    requireOpen(output, name);
+    complete(output, bytesOfText(qrxdf_writeDef(specification)));
 }
 
 int run(Preprocessor& pp, Arguments commandLine) {
@@ -90,24 +105,18 @@ int run(Preprocessor& pp, Arguments commandLine) {
     tool_refuseSameOutput(names.output, names.definitionFile);
 
     OutputFile output;
-    pp.onOpen = [&](std::string_view input) {
-        if (path_sameFile(names.output, input)) output.discardSparingTarget();
-        tool_refuseOverwrite(names.output, input);
-        tool_refuseOverwrite(names.definitionFile, input);
-    };
+    pp.onOpen = [&](std::string_view input) { refuseAsOutput(input, names, output); };
     for (const std::string& responseFile : arguments.responseFiles) pp.onOpen(responseFile);
+    pp.onOpen(*names.input);  // even one that cannot be read
+
+    // Opened first, so that any failure takes an old interface file away; but a missing input is reported first.
+    static_cast<void>(output.open(names.output, OutputKind::Product));
     qrxdfPp_open(pp, *names.input);
-    open(output, names.output);
+    requireOpen(output, names.output);
 
     Specification specification = qrxdf_parse(pp);
-    if (!specification.moduleName) {
-        specification.moduleName = qrxdf_addName(specification, fileSpec_parse(*names.input).name);
-    }
-    if (!names.definitionFile.empty()) {
-        OutputFile definitions;
-        open(definitions, names.definitionFile);
-        complete(definitions, bytesOfText(qrxdf_writeDef(specification)));
-    }
+    if (!specification.moduleName) specification.moduleName = qrxdf_addName(specification, baseNameOf(*names.input));
+    if (!names.definitionFile.empty()) writeDefinitionFile(specification, names.definitionFile);
     if (pp.failed) return kExitFailure;
     complete(output, qrxdf_writeInterface(specification).view());
     return kExitSuccess;

@@ -52,8 +52,9 @@ std::string qrxdf_writeDef(const Specification& specification) {
     const NamePool names(specification.names.view());
     StringSink file;
     text_formatTo(file, kDefinitionHead, names[*specification.moduleName]);
-    for (const InterfaceFileEntry& entry : specification.entries)
+    for (const InterfaceFileEntry& entry : specification.entries) {
         text_formatTo(file, "\t%s\n", names[entry.exportName]);
+    }
     return std::move(file.text);
 }
 

@@ -2,7 +2,6 @@
 #include "linker/qrxld/link.h"
 #include "linker/qrxld/symbols.h"
 #include "objfmt/archive.h"
-#include "platform/file.h"
 #include "tools/numbers.h"
 
 namespace qrx::ld {
@@ -85,7 +84,7 @@ void qrxld_firstPass(Link& link) {
     for (const std::string& name : link.options.inputs) {
         link.messages.current = Location::ofFile(name);
         qrxld_progress(link.messages, kShowSteps, "Processing %s\n", name);
-        const std::optional<ByteView> file = qrxld_loadFile(link, name);
+        const std::optional<ByteView> file = link.files.load(name);
         if (!file) tool_fatal("Could not open input file.");
 
         switch (magicOf(*file)) {
@@ -101,7 +100,7 @@ void qrxld_readModule(Link& link, ByteView file) {
     checkVersion(file);
     LinkModule& module = link.modules.emplace_back(LinkModule{
         .location = link.messages.current,
-        .object = qrxld_requireSound(module_read(file), "object file"),
+        .object = reading_requireSound(module_read(file), "object file"),
         .start = link.application.end,
     });
     link.application.end = endOf(module);
@@ -110,12 +109,6 @@ void qrxld_readModule(Link& link, ByteView file) {
     takeEntryPoints(link, module);
     qrxld_trace(link.messages, kShowTables, "Processing symbol table.\n");
     qrxld_processSymbols(link, module);
-}
-
-std::optional<ByteView> qrxld_loadFile(Link& link, std::string_view name) {
-    std::vector<u8>& bytes = link.files.emplace_back();
-    if (file_readBytes(name, bytes)) return std::nullopt;
-    return bytes;
 }
 
 }  // namespace qrx::ld

@@ -45,8 +45,9 @@ void exportSymbol(Link& link, std::string_view name, SymbolKind expected) {
 
     // An imported name has no place in this application that could be handed on.
     LinkSymbol* symbol = nameHash_find(link.symbols.byName, name);
-    if (!symbol || !symbol->defined || symbol->imported)
+    if (!symbol || !symbol->defined || symbol->imported) {
         return refuse("'%s' not defined or is static, cannot be exported");
+    }
 
     if (expected == SymbolKind::UninitialisedData) {
         const bool isData = symbol->kind == SymbolKind::InitialisedData || symbol->kind == expected;
@@ -65,7 +66,7 @@ void exportSymbol(Link& link, std::string_view name, SymbolKind expected) {
 void qrxld_readInterface(Link& link, ByteView file) {
     checkVersion(file);
     LinkInterface& interface = link.interfaces.emplace_back(
-        LinkInterface{link.messages.current, qrxld_requireSound(interface_read(file), "interface file")});
+        LinkInterface{link.messages.current, reading_requireSound(interface_read(file), "interface file")});
     if (link.messages.verbosity >= kShowTables) traceHeader(interface.file.header);
 
     for (const InterfaceFileEntry& entry : interface.file.entries) {
@@ -78,12 +79,12 @@ void qrxld_readInterface(Link& link, ByteView file) {
 void qrxld_readExportSpec(Link& link, std::string_view name) {
     Messages& messages = link.messages;
     messages.current = Location::ofFile(name);
-    const std::optional<ByteView> file = qrxld_loadFile(link, name);
+    const std::optional<ByteView> file = link.files.load(name);
     if (!file) return qrxld_error(messages, "unable to open export specification file");
     if (magicOf(*file) != kInterfaceMagic) {
         return qrxld_error(messages, "expected a dynamic link specification for the exports file");
     }
-    const InterfaceFile exports = qrxld_requireSound(interface_read(*file), "interface file");
+    const InterfaceFile exports = reading_requireSound(interface_read(*file), "interface file");
     if (exports.header.type != InterfaceType::QrxLibrary) {
         return qrxld_error(messages, "not an QRX library specification");
     }

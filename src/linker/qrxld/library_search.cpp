@@ -58,7 +58,7 @@ public:
 
 private:
     void indexDirectory() {
-        ArchiveSymbolDirectory directory = qrxld_requireSound(archive_rewind(archive_), "library file");
+        ArchiveSymbolDirectory directory = reading_requireSound(archive_rewind(archive_), "library file");
         for (size_t record = 0; const std::optional<size_t> position = archive_nextMember(directory); ++record) {
             while (const std::optional<std::string_view> name = archive_nextSymbol(directory)) {
                 Offer& offer = offers_.emplace_back(Offer{*name, record, *position});
@@ -103,7 +103,7 @@ private:
 
 void qrxld_searchLibrary(Link& link, ByteView file) {
     if (!link.symbols.anyUndefined()) return;
-    const Archive archive = qrxld_requireSound(archive_openHeader(file), "library file");
+    const Archive archive = reading_requireSound(archive_openHeader(file), "library file");
     LibrarySearch(link, archive).run();
 }
 

@@ -30,7 +30,7 @@ struct LinkSymbol {
     std::string_view name;
     const Location* owner = nullptr;  // who defines it or, until someone does, first referred to it
     SymbolKind kind = SymbolKind::Function;
-    u32 value = 0;  // an offset in the application's code, initialised data or uninitialised data, by its kind
+    u32 value = 0;  // an offset in the segment of its kind; 0 when the loader supplies the address
     u32 size = 0;
     bool defined = false;
     bool imported = false;  // an interface file defines it
@@ -107,7 +107,7 @@ struct Image {
 struct Link {
     LinkOptions options;
     Messages messages;
-    std::deque<std::vector<u8>> files;  // every name and part of an input is a view of these
+    LoadedFiles files;
     std::deque<LinkModule> modules;
     std::deque<LinkInterface> interfaces;
     SymbolTable symbols;
@@ -118,9 +118,6 @@ struct Link {
 // first_pass.cpp
 void qrxld_firstPass(Link& link);
 void qrxld_readModule(Link& link, ByteView file);
-
-// Reads a file that is then kept until the link ends. None when it cannot be read.
-std::optional<ByteView> qrxld_loadFile(Link& link, std::string_view name);
 
 // library_search.cpp
 void qrxld_searchLibrary(Link& link, ByteView file);

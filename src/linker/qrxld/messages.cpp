@@ -33,6 +33,4 @@ void qrxld_printLocated(std::string_view before, const Location& location, std::
     toolMsg_printErr("%s", after);
 }
 
-void qrxld_damagedModule(std::string_view damage) { tool_fatal(text_format("Damaged object file: %s.", damage)); }
-
 }  // namespace qrx::ld

@@ -33,14 +33,7 @@ void qrxld_warning(const Messages& messages, std::string_view text);
 // A line on standard error that has a location between its two texts.
 void qrxld_printLocated(std::string_view before, const Location& location, std::string_view after);
 
-// The parts of an input; a damaged one is fatal. `what` names its kind.
-template <typename Parts>
-Parts qrxld_requireSound(Reading<Parts> reading, std::string_view what) {
-    if (!reading.parts) tool_fatal(text_format("Damaged %s: %s.", what, reading.damage));
-    return std::move(*reading.parts);
-}
-
-[[noreturn]] void qrxld_damagedModule(std::string_view damage);
+[[noreturn]] inline void qrxld_damagedModule(std::string_view damage) { reading_reportDamage("object file", damage); }
 
 // How many times -v must be given for a line to be printed.
 enum Verbosity : size_t { kShowSteps = 1, kShowTables = 2, kShowRecords = 3 };

@@ -2,7 +2,6 @@
 
 #include "tools/file_spec.h"
 #include "tools/str_util.h"
-#include "tools/tool.h"
 #include "tools/tool_msg.h"
 
 namespace qrx::ld {
@@ -119,15 +118,13 @@ void qrxld_addInput(LinkOptions& options, std::string_view name) {
 
 void qrxld_addStdLibs(LinkOptions& options) {
     const std::string names = process_variable("QRXLD_STDLIB").value_or("");
-    for (const std::string_view name : strUtil_split(names, ' ')) {
+    for (std::string_view rest = names; !(rest = strUtil_skipBlanks(rest)).empty();) {
+        const std::string_view name = strUtil_takeWhile(rest, [](char c) { return !strUtil_isBlank(c); });
         if (options.verbosity > 0) toolMsg_printOut("adding %s to the list of input files\n", name);
         qrxld_addInput(options, name);
     }
 }
 
-void qrxld_usage() {
-    toolMsg_printErr(kUsage);
-    tool_exit(kExitFailure);
-}
+void qrxld_usage() { toolMsg_giveUp(kUsage); }
 
 }  // namespace qrx::ld

@@ -32,8 +32,9 @@ OutputNames nameOutputs(const LinkOptions& options, const ArgVector& arguments) 
 }
 
 RscFileHandle qrxld_createOutput(const OutputFile& output) {
-    if (!output.isOpen() || rsc_createFile(output.workPath()) != QRX_SUCCESS)
+    if (!output.isOpen() || rsc_createFile(output.workPath()) != QRX_SUCCESS) {
         tool_fatal("Unable to create output file.");
+    }
     const Result<RscFileHandle> handle = rsc_openPath(output.workPath(), kRscWrite);
     if (!handle) tool_fatal("Unable to open output file.");
     return *handle;
@@ -47,8 +48,9 @@ void qrxld_finishOutput(Link& link, OpenRscFile& file, std::string_view name) {
     const Result<RscRawAdd> add = rsc_beginRawAdd(file.handle(), kApplicationResourceType, id, link.options.taskId);
     if (!add) tool_fatal("Error adding resource");
     const QrxStatus appended = add->stream->append(link.image.bytes.view());
-    if (rsc_endRawAdd() != QRX_SUCCESS || appended != QRX_SUCCESS || file.close() != QRX_SUCCESS)
+    if (rsc_endRawAdd() != QRX_SUCCESS || appended != QRX_SUCCESS || file.close() != QRX_SUCCESS) {
         tool_fatal(kWriteFailed);
+    }
 }
 
 // Each step needs the ones before it to have found no error.
@@ -84,9 +86,9 @@ int run(Link& link, Arguments commandLine) {
     qrxld_addStdLibs(link.options);
     qrxcc_installSignalHandlers();
 
-    // Opened now, so that any failure takes an old application away. If it does not open, that is said when it is
-    // needed.
     const OutputNames names = nameOutputs(link.options, arguments);
+
+    // Opened now, so that any failure takes an old application away. That it did not open is said after the first pass.
     OutputFile output;
     static_cast<void>(output.open(names.application, OutputKind::Product));
 

@@ -177,6 +177,7 @@ void collectOqrxLists(Image& image, const LinkModule& module) {
         const std::optional<ByteView> offsets = info->lists[list].in(object.file);
         if (!offsets) tool_fatal(kInvalid);
         for (const u32 offset : offsets->records<ul32>()) {
+            if (offset >= object.header.totalDataSize) tool_fatal(kInvalid);
             image.oqrxLists[list].push_back(static_cast<i32>(offset + module.start.initialised));
         }
     }

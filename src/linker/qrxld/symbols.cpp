@@ -17,7 +17,7 @@ u32 baseOf(const LinkModule& module, SymbolKind kind) {
 
 void place(LinkSymbol& symbol, const LinkModule& module, const ObjectSymbol& record) {
     symbol.kind = record.kind();
-    symbol.value = static_cast<u32>(record.value) + baseOf(module, record.kind());
+    if (qrxld_isLinkedKind(symbol.kind)) symbol.value = static_cast<u32>(record.value) + baseOf(module, record.kind());
 }
 
 void define(Link& link, LinkSymbol& symbol, const LinkModule& module, const ObjectSymbol& record) {
@@ -116,6 +116,7 @@ void qrxld_markDefined(SymbolTable& symbols, LinkSymbol& symbol, const Location&
 }
 
 u32 qrxld_segmentOffset(const Application& application, const LinkSymbol& symbol) {
+    if (symbol.imported) return 0;
     return symbol.value + (symbol.kind == SymbolKind::UninitialisedData ? application.end.initialised : 0);
 }
 

@@ -19,7 +19,8 @@ inline bool qrxld_isWanted(const LinkSymbol& symbol) { return !symbol.defined &&
 
 void qrxld_markDefined(SymbolTable& symbols, LinkSymbol& symbol, const Location& owner);
 
-// Where a defined symbol lies in its segment, in which the uninitialised data follows the initialised.
+// Where a defined symbol lies in its segment, in which the uninitialised data follows the initialised. 0 for one
+// that lies outside the application.
 u32 qrxld_segmentOffset(const Application& application, const LinkSymbol& symbol);
 
 void qrxld_reportUnresolved(Link& link);

@@ -210,12 +210,18 @@ TEST_F(Link, DamageIsFatalAndNamesItsModule) {
         {[](auto& m) { m.header.moduleFormat = 8; }, "Bad version number"},
         {[](auto& m) { m.header.mainOffset = 8; }, "Damaged object file: its entry point lies outside its code."},
         {[](auto& m) {
-             m.commands = {{1, 8}};
+             m.commands.emplace_back(CommandTableEntry{1, 8});
          },
          "Damaged object file: a command lies outside its code."},
         {[](auto& m) { m.symbols[0].value = 8; }, "Damaged object file: a symbol lies outside its segment."},
-        {[](auto& m) { m.symbols[0].nameOffset = 2; },
-         "Damaged object file: a symbol's name lies outside its name space."},
+        {[](auto& m) { m.symbols[0].nameOffset = 2; }, "Damaged object file: a name lies outside its name space."},
+        {[](auto& m) { m.define("v", InitialisedData).size = 5; },
+         "Damaged object file: a symbol lies outside its segment."},
+        {[](auto& m) { m.symbol("v", UninitialisedData, kSymbolStatic, -1); },
+         "Damaged object file: a symbol lies outside its segment."},
+        {[](auto& m) { m.symbols.assign(3, ObjectSymbol(m.refer(std::string(200, 'n'), Function))); },
+         "Damaged object file: its names overlap."},
+        {[](auto& m) { m.classList.push_back(4); }, "Invalid OQRX initializer information."},
         {[](auto& m) { m.code[0] = 4; }, "Damaged object file: a reference chain loops."},
         {[](auto& m) { m.code[0] = 5; }, "Damaged object file: a reference chain leaves its segment."},
         {[](auto& m) { m.dataChains[0].previous = 0; }, "Damaged object file: a reference chain loops."},
