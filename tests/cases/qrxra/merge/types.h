@@ -1,0 +1,4 @@
+typedef char Text[8];
+resourceclass Text 'Text';
+typedef long Number;
+resourceclass Number 'Numb';
