@@ -7,6 +7,7 @@
 #include "rsc/format.h"
 #include "rsc/list_resource.h"
 #include "rsc/trace.h"
+#include "tools/sort.h"
 
 namespace qrx {
 
@@ -19,6 +20,21 @@ struct AliasWords {
     il32 id;
     ul32 extraCount;
 };
+
+struct StoredAlias {
+    AliasWords words;
+    std::span<const ul32> extraWords;
+    std::string_view text;
+};
+
+std::optional<StoredAlias> storedAliasOf(const ListEntry& entry) {
+    const ByteView bytes = bytesOfAll(entry.words);
+    const std::optional<AliasWords> words = bytes.read<AliasWords>(0);
+    if (!words || words->sequence == 0 || words->hash != rsc_hashName(entry.text)) return std::nullopt;
+    const auto extraWords = bytes.records<ul32>(sizeof *words, words->extraCount);
+    if (!extraWords) return std::nullopt;
+    return StoredAlias{*words, *extraWords, entry.text};
+}
 
 constexpr i32 kLowestId = std::numeric_limits<i32>::min();
 
@@ -46,8 +62,8 @@ void eraseOne(Set& set, const RscAlias& alias) {
 }  // namespace
 
 bool RscAliasTree::BySequence::operator()(const RscAlias& first, const RscAlias& second) const {
-    return std::tie(first->hash, first->sequence, first->id, first->text) <
-           std::tie(second->hash, second->sequence, second->id, second->text);
+    return std::tie(first->sequence, first->id, first->hash, first->text) <
+           std::tie(second->sequence, second->id, second->hash, second->text);
 }
 
 bool RscAliasTree::ByText::operator()(const RscAlias& first, const RscAlias& second) const {
@@ -58,35 +74,39 @@ RscAlias RscAliasTree::add(RscAliasEntry entry) {
     nextSequence_ = std::max(nextSequence_, entry.sequence + 1);
     RscAlias alias = std::make_shared<const RscAliasEntry>(std::move(entry));
     bySequence_.insert(bySequence_.end(), alias);
-    byText_.insert(alias);
+    if (byText_) byText_->insert(alias);
     return alias;
 }
 
 void RscAliasTree::remove(const RscAlias& alias) {
     eraseOne(bySequence_, alias);
-    eraseOne(byText_, alias);
+    if (byText_) eraseOne(*byText_, alias);
 }
 
 Result<RscAlias> RscAliasTree::find(RscAliasKey key, std::optional<i32> id) const {
-    const bool anySequence = key.sequence == 0;
+    const auto matches = [&](const RscAliasEntry& entry) { return key.matches(entry) && (!id || entry.id == *id); };
+    if (key.sequence == 0)
+        return onlyMatch(
+            begin(), end(), [](const RscAliasEntry&) { return true; }, matches);
+
     const RscAliasEntry first{key.hash, key.sequence, id.value_or(kLowestId)};
-    const auto hasId = [&](const RscAliasEntry& entry) { return !id || entry.id == *id; };
     const auto inRun = [&](const RscAliasEntry& entry) {
-        return entry.hash == key.hash && (anySequence || (entry.sequence == key.sequence && hasId(entry)));
+        return entry.sequence == key.sequence && (!id || matches(entry));
     };
-    return onlyMatch(bySequence_.lower_bound(probeFor(first)), bySequence_.end(), inRun, hasId);
+    return onlyMatch(bySequence_.lower_bound(probeFor(first)), end(), inRun, matches);
 }
 
 Result<RscAlias> RscAliasTree::find(std::string_view text, std::optional<i32> id) const {
+    if (!byText_) byText_.emplace(begin(), end());
     const RscAliasEntry first{.id = id.value_or(kLowestId), .text = std::string(text)};
     const auto matches = [&](const RscAliasEntry& entry) { return entry.text == text && (!id || entry.id == *id); };
-    return onlyMatch(byText_.lower_bound(probeFor(first)), byText_.end(), matches, matches);
+    return onlyMatch(byText_->lower_bound(probeFor(first)), byText_->end(), matches, matches);
 }
 
-RscAlias RscAliasTree::findAny(std::string_view text, i32 id) const {
-    const RscAliasEntry first{.id = id, .text = std::string(text)};
-    const auto found = byText_.lower_bound(probeFor(first));
-    return found != byText_.end() && (*found)->id == id && (*found)->text == text ? *found : nullptr;
+RscAlias RscAliasTree::findUnnumbered(std::string_view text, i32 id) const {
+    const RscAliasEntry wanted{.hash = rsc_hashName(text), .id = id, .text = std::string(text)};
+    const auto found = bySequence_.find(probeFor(wanted));
+    return found == end() ? nullptr : *found;
 }
 
 RscAlias rsc_addAliasToTable(RscAliasTree& tree, std::string_view text, i32 id, u32 sequence) {
@@ -102,12 +122,17 @@ Result<RscAlias> rsc_findAliasInfo(const RscAliasTree& tree, RscAliasKey key, st
 }
 
 std::vector<u8> rsc_encodeAliasList(const RscAliasTree& tree) {
+    // A list is in the order of hashes and, within one, of sequence numbers.
+    std::vector<std::pair<u32, const RscAliasEntry*>> byHash;
+    for (const RscAlias& alias : tree) byHash.emplace_back(alias->hash, alias.get());
+    sort_quick(byHash, [](const auto& first, const auto& second) { return first.first < second.first; });
+
     ByteBuffer list;
     list.append(ListResource{sizeof(AliasWords) / sizeof(ul32), 0});
     ByteBuffer words;
-    for (const RscAlias& alias : tree) {
+    for (const auto& [hash, alias] : byHash) {
         words.clear();
-        words.append(AliasWords{alias->hash, alias->sequence, alias->id, static_cast<u32>(alias->extraWords.size())});
+        words.append(AliasWords{hash, alias->sequence, alias->id, static_cast<u32>(alias->extraWords.size())});
         words.appendBytes(bytesOfAll(alias->extraWords));
         rsc_listAppend(list, alias->text, words.view().records<ul32>());
     }
@@ -115,17 +140,23 @@ std::vector<u8> rsc_encodeAliasList(const RscAliasTree& tree) {
 }
 
 QrxStatus rsc_decodeAliasList(RscAliasTree& tree, ByteView list) {
-    return rsc_walkList(list, [&](const ListEntry& entry) {
-        const ByteView words = bytesOfAll(entry.words);
-        const std::optional<AliasWords> fixed = words.read<AliasWords>(0);
-        if (!fixed || fixed->sequence == 0 || fixed->hash != rsc_hashName(entry.text)) return QRXERR_NOTRSCFILE;
-        const auto extra = words.records<ul32>(sizeof *fixed, fixed->extraCount);
-        if (!extra) return QRXERR_NOTRSCFILE;
-
-        rsc_trace(RscTrace::AliasLists, "RSCID = 0x%08X, alias = (%s)\n", fixed->id, entry.text);
-        tree.add({fixed->hash, fixed->sequence, fixed->id, {extra->begin(), extra->end()}, std::string(entry.text)});
+    std::vector<StoredAlias> aliases;
+    const QrxStatus status = rsc_walkList(list, [&](const ListEntry& entry) {
+        const std::optional<StoredAlias> alias = storedAliasOf(entry);
+        if (!alias) return QRXERR_NOTRSCFILE;
+        rsc_trace(RscTrace::AliasLists, "RSCID = 0x%08X, alias = (%s)\n", alias->words.id, alias->text);
+        aliases.push_back(*alias);
         return QRX_SUCCESS;
     });
+    if (status != QRX_SUCCESS) return status;
+
+    // In the tree's own order, each goes in without a search.
+    sort_quick(aliases,
+               [](const auto& first, const auto& second) { return first.words.sequence < second.words.sequence; });
+    for (const auto& [words, extra, text] : aliases) {
+        tree.add({words.hash, words.sequence, words.id, {extra.begin(), extra.end()}, std::string(text)});
+    }
+    return QRX_SUCCESS;
 }
 
 }  // namespace qrx

@@ -27,7 +27,11 @@ using RscAlias = std::shared_ptr<const RscAliasEntry>;
 
 struct RscAliasKey {
     u32 hash = 0;
-    u32 sequence = 0;  // 0 matches every entry of the hash
+    u32 sequence = 0;  // 0 matches every entry of the hash, which takes a walk over all of them
+
+    bool matches(const RscAliasEntry& entry) const {
+        return entry.hash == hash && (sequence == 0 || entry.sequence == sequence);
+    }
 };
 
 class RscAliasTree {
@@ -42,7 +46,7 @@ public:
     bool empty() const { return bySequence_.empty(); }
     size_t size() const { return bySequence_.size(); }
 
-    // In the order of hash, then sequence number.
+    // In the order of their sequence numbers.
     auto begin() const { return bySequence_.begin(); }
     auto end() const { return bySequence_.end(); }
 
@@ -56,14 +60,14 @@ public:
     Result<RscAlias> find(RscAliasKey key, std::optional<i32> id) const;
     Result<RscAlias> find(std::string_view text, std::optional<i32> id) const;
 
-    // The first entry of that resource and text; null when there is none.
-    RscAlias findAny(std::string_view text, i32 id) const;
+    // The first entry without a number that has this text and id; null when there is none.
+    RscAlias findUnnumbered(std::string_view text, i32 id) const;
 
     bool contains(std::string_view text) const { return find(text, std::nullopt).status() != QRXERR_RSCNOTFOUND; }
 
 private:
     std::multiset<RscAlias, BySequence> bySequence_;
-    std::multiset<RscAlias, ByText> byText_;
+    mutable std::optional<std::multiset<RscAlias, ByText>> byText_;  // made by the first search for a text
     u32 nextSequence_ = 1;
 };
 
@@ -74,6 +78,7 @@ RscAlias rsc_addAliasToTable(RscAliasTree& tree, std::string_view text, i32 id, 
 Result<RscAlias> rsc_findAliasInfo(const RscAliasTree& tree, RscAliasKey key, std::optional<i32> id = std::nullopt,
                                    std::string_view text = {});
 
+inline void rsc_removeAlias(RscAliasTree& tree, const RscAlias& alias) { tree.remove(alias); }
 inline RscAliasEntry rsc_copyAliasEntry(const RscAlias& alias) { return *alias; }
 
 // The tree as an alias list resource, in the native layout.

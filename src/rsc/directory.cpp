@@ -1,7 +1,9 @@
 #include "rsc/directory.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <functional>
+
+#include "tools/sort.h"
 
 namespace qrx {
 
@@ -41,12 +43,15 @@ void enterVersion4Aliases(RscIndex& index, std::span<const RscIndexRecord> recor
 
 // Whether each record that claims an alias has an entry of the list to itself.
 bool aliasesResolve(const RscIndex& index, std::span<const RscIndexRecord> records) {
-    std::unordered_set<const RscAliasEntry*> taken;
-    return std::all_of(records.begin(), records.end(), [&](const RscIndexRecord& record) {
-        if (record.isDeleted() || record.alias.reference().length == 0) return true;
+    std::vector<const RscAliasEntry*> taken;
+    for (const RscIndexRecord& record : records) {
+        if (record.isDeleted() || record.alias.reference().length == 0) continue;
         const RscAlias alias = index.entryOf(record).alias;
-        return alias && !alias->text.empty() && taken.insert(alias.get()).second;
-    });
+        if (!alias || alias->text.empty()) return false;
+        taken.push_back(alias.get());
+    }
+    sort_quick(taken, std::less());
+    return std::adjacent_find(taken.begin(), taken.end()) == taken.end();
 }
 
 // A type may lack its list: the resource compiler adds the lists to a file whose records it has already written.

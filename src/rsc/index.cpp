@@ -123,7 +123,7 @@ QrxStatus RscIndex::insert(i32 id, std::string_view alias, u32 dataOffset, u32 d
 
 RscIndexEntry RscIndex::erase(const RscIndexEntry& entry) {
     RscIndexEntry erased = extract(entry);
-    if (erased.alias) aliases_.remove(erased.alias);
+    if (erased.alias) rsc_removeAlias(aliases_, erased.alias);
     --blockOf(erased.id).liveCount;
     --liveCount_;
     return erased;
@@ -152,7 +152,7 @@ RscIndexEntry RscIndex::entryOf(const RscIndexRecord& record) const {
 RscAlias RscIndex::aliasOf(const RscIndexRecord& record) const {
     if (record.isDeleted() || aliases_.empty()) return nullptr;
     if (form_ == RscAliasForm::InRecord) {
-        return record.alias.text().empty() ? nullptr : aliases_.findAny(record.alias.text(), record.id);
+        return record.alias.text().empty() ? nullptr : aliases_.findUnnumbered(record.alias.text(), record.id);
     }
     const RscAliasReference reference = record.alias.reference();
     if (reference.length == 0 || reference.sequence == 0) return nullptr;

@@ -95,12 +95,9 @@ Result<i32> rsc_getRscIdByAlias(RscFileHandle handle, u32 type, std::string_view
 RscAlias rsc_getAliasById(RscFileHandle handle, u32 type, i32 id, std::optional<RscAliasKey> key) {
     RscClassDesc* desc = rsc_findClass(handle, type);
     if (!desc) return nullptr;
-    if (key) {
-        const Result<RscAlias> found = desc->index.aliases().find(*key, id);
-        return found ? *found : nullptr;
-    }
     std::vector<RscIndexEntry> aliased = desc->index.entriesOf(id);
-    std::erase_if(aliased, [](const RscIndexEntry& entry) { return !entry.alias; });
+    std::erase_if(aliased,
+                  [&](const RscIndexEntry& entry) { return !entry.alias || (key && !key->matches(*entry.alias)); });
     return aliased.size() == 1 ? aliased.front().alias : nullptr;
 }
 

@@ -75,6 +75,19 @@ TEST_F(Queries, AboutAliases) {
     EXPECT_EQ(rsc_getAliasById(file, kText, 3, RscAliasKey{rsc_hashName("other")})->text, "other");
 }
 
+TEST_F(Queries, AliasListsAreInTheOrderOfHashes) {
+    RscAliasTree tree;
+    for (const char* text : {"b", "a", "b"}) rsc_addAliasToTable(tree, text, 7, tree.nextSequence());
+    constexpr u32 kHashOfA = 0x61000061;
+    constexpr u32 kHashOfB = 0x62000062;
+    EXPECT_EQ(ByteView(rsc_encodeAliasList(tree)).chars(), words({4, 3}) + words({4, kHashOfA, 2, 7, 0, 2, 'a'}) +
+                                                               words({4, kHashOfB, 1, 7, 0, 2, 'b'}) +
+                                                               words({4, kHashOfB, 3, 7, 0, 2, 'b'}));
+    EXPECT_EQ(rsc_findAliasInfo(tree, {kHashOfB}).status(), QRXERR_AMBIGUOUSALIAS);
+    EXPECT_EQ((*rsc_findAliasInfo(tree, {kHashOfB, 3}))->sequence, 3u);
+    EXPECT_EQ(rsc_findAliasInfo(tree, {kHashOfA}, 8).status(), QRXERR_RSCNOTFOUND);
+}
+
 TEST_F(Queries, AliasesWithOneHashStayApart) {
     ASSERT_EQ(rsc_hashName("adb"), rsc_hashName("bad"));
     RscFileHandle file = create("a.rsc");

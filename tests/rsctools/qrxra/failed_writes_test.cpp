@@ -23,14 +23,12 @@ TEST_F(Librarian, SurvivesEveryFailedWrite) {
         close(file);
     }
     const std::string old = readFile("old.rsc");
-    const std::array arguments{"qrxra", "-oold.rsc", "new"};
 
     for (int step = 0;; ++step) {
         writeFile("old.rsc", old);
-        CapturedOutput output;
         stepsBeforeFault = step;
         fault_setHook(failOneStep);
-        const int status = ra::qrxra_main(arguments);
+        const auto [status, messages] = runProgram(ra::qrxra_main, {"-oold.rsc", "new"});
         fault_setHook(nullptr);
         if (status == 0) {
             // Only the close of the old library, which has been replaced by then, may fail without a word.
@@ -38,7 +36,6 @@ TEST_F(Librarian, SurvivesEveryFailedWrite) {
             break;
         }
 
-        const std::string messages = output.take();
         EXPECT_NE(messages.find("### Cannot write to output file: old.rsc\n"), std::string::npos) << step;
         EXPECT_TRUE(readFile("old.rsc") == old) << step;
         const std::vector<std::string> files = folder_.files();
