@@ -6,7 +6,6 @@
 #include "kez/commands/grammar_texts.h"
 #include "kez/support/rad50.h"
 #include "kez/support/terminal.h"
-#include "tools/str_util.h"
 
 namespace qrx::kez::rules {
 
@@ -15,12 +14,9 @@ using namespace tparse;
 namespace {
 
 constexpr size_t kGroupCount = 65536;
+constexpr CondValue kTooLarge = kParse<"BADVALUE">;
 
 // ---- Actions ----
-
-CondValue fitsLongWord(TParseContext& context) {
-    return strUtil_leadingInteger(tparse_tokenText(context), kBaseByPrefix) ? kSuccess : kParse<"BADVALUE">;
-}
 
 auto isBelow(size_t limit) {
     return [limit](u32 n) { return n < limit ? kSuccess : kParse<"BADVALUE">; };
@@ -71,9 +67,9 @@ TParseTable integer(ValueSpec& spec) {
     return {
         {numberInCNotation().set(spec.integer).exit(), character('%')},
         {
-            character('d').then(digits(signedDecimal().action(fitsLongWord))),
-            character('o').then(digits(octal())),
-            character('x').then(digits(hex())),
+            character('d').then(digits(signedDecimal(kTooLarge))),
+            character('o').then(digits(octal(kTooLarge))),
+            character('x').then(digits(hex(kTooLarge))),
         },
     };
 }
@@ -125,8 +121,8 @@ TParseTable occurrence(Position& at) {
 
 }  // namespace
 
-Row<u32> number() { return decimal().action(fitsLongWord); }
-Row<u32> numberInCNotation() { return cNumber().action(fitsLongWord); }
+Row<u32> number() { return decimal(kTooLarge); }
+Row<u32> numberInCNotation() { return cNumber(kTooLarge); }
 
 // Without an answer the parse ends, so that no other rule asks the same question again.
 TextRow prompt(std::string_view what) {

@@ -1,6 +1,7 @@
 #include "kez/support/scan.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "tools/str_util.h"
 
@@ -40,17 +41,22 @@ bool hasRadixPrefix(std::string_view text, char letter) {
 }
 
 ScannedNumber numberIn(std::string_view text, Radix radix) {
-    ScannedNumber number{.length = digitRun(text.substr(0, radix.mostDigits), radix)};
-    for (const char digit : text.substr(0, number.length)) {
-        number.value = number.value * radix.base + *strUtil_digitValue(digit, radix.base);
-    }
-    return number;
+    const size_t digits = digitRun(text.substr(0, radix.mostDigits + 1), radix);
+    const size_t length = std::min(digits, radix.mostDigits);
+    u64 value = 0;
+    for (const char digit : text.substr(0, length)) value = value * radix.base + *strUtil_digitValue(digit, radix.base);
+    return {length, static_cast<u32>(value), digits > length || value > std::numeric_limits<u32>::max()};
+}
+
+ScannedNumber withPrefix(size_t prefixLength, ScannedNumber digits) {
+    digits.length += prefixLength;
+    return digits;
 }
 
 ScannedNumber prefixedNumber(std::string_view text, char letter, Radix radix) {
     if (!hasRadixPrefix(text, letter)) return {};
     const ScannedNumber digits = numberIn(text.substr(kRadixPrefixLength), radix);
-    return digits.length == 0 ? digits : ScannedNumber{kRadixPrefixLength + digits.length, digits.value};
+    return digits.length == 0 ? digits : withPrefix(kRadixPrefixLength, digits);
 }
 
 // A digit or "-", and the digits that follow.
@@ -174,7 +180,8 @@ ScannedNumber scan_decimal(std::string_view text) { return numberIn(text, kDecim
 ScannedNumber scan_signedDecimal(std::string_view text) {
     if (!text.starts_with('-')) return scan_decimal(text);
     const ScannedNumber digits = scan_decimal(text.substr(1));
-    return digits.length == 0 ? digits : ScannedNumber{digits.length + 1, 0u - digits.value};
+    if (digits.length == 0) return {};
+    return {digits.length + 1, 0u - digits.value, digits.tooLarge || -i64{digits.value} < std::numeric_limits<i32>::min()};
 }
 
 ScannedNumber scan_octal(std::string_view text) { return numberIn(text, kOctal); }
@@ -184,9 +191,7 @@ ScannedNumber scan_hex(std::string_view text) { return numberIn(text, kHex); }
 ScannedNumber scan_binary(std::string_view text) { return numberIn(text, kBinary); }
 
 ScannedNumber scan_zeroOctal(std::string_view text) {
-    if (!text.starts_with('0')) return {};
-    const ScannedNumber digits = scan_octal(text.substr(1));
-    return {digits.length + 1, digits.value};
+    return text.starts_with('0') ? withPrefix(1, scan_octal(text.substr(1))) : ScannedNumber{};
 }
 
 ScannedNumber scan_zeroXHex(std::string_view text) { return prefixedNumber(text, 'x', kHex); }

@@ -38,13 +38,15 @@ size_t scan_fileSpec(std::string_view text);
 // An identifier, else a run of decimal digits, else one character.
 size_t scan_word(std::string_view text);
 
+inline bool scan_atEnd(std::string_view text) { return text.empty(); }
 bool scan_isPunct(std::string_view text);
 
-// ---- Numbers. Values have 32 bits and wrap ----
+// ---- Numbers ----
 
 struct ScannedNumber {
     size_t length = 0;
     u32 value = 0;
+    bool tooLarge = false;  // the value has wrapped, or the digits go on behind those that were taken
 
     bool operator==(const ScannedNumber&) const = default;
 };

@@ -103,11 +103,14 @@ Outcome<const TParseTransition*> chooseRow(TParseContext& context, const TParseS
         }
         const Match match = matchRow(context, rows, word);
         if (match.status == kTParse<"ABVERB">) context.failure = word;
-        const CondValue status =
-            match.ok() ? confirmRow(context, rows.front(), {{position, match.value.length}, match.value.value})
-                       : match.status;
+        const TParseToken token{{position, match.value.length}, match.value.value, match.value.tooLarge};
+        const CondValue status = match.ok() ? confirmRow(context, rows.front(), token) : match.status;
         if (status != kNoTransition) return {status, &rows.front()};
     }
+}
+
+void tparse_store(const TParseContext& context, const TParseTransition& row) {
+    for (const TParseStore& store : row.stores) store(context);
 }
 
 // The states that are left to run, the next one first; none when a label is not in the table.
@@ -136,7 +139,7 @@ Outcome<size_t> tparse_runState(TParseContext& context, const TParseTable& root,
             return {fail->status.ok() || fail->status == CondValue() ? kNoTransition : fail->status};
         }
         if (token.length > 0) context.failure.reset();
-        for (const TParseStore& store : row->stores) store(context);
+        tparse_store(context, *row);
         position = token.start + token.length;
 
         if (const auto* other = std::get_if<TParseTable>(&row->next)) table = other;

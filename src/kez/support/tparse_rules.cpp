@@ -29,7 +29,11 @@ TextRow textToken(TParseTokenClass tokenClass) {
 
 Row<char> characterToken(TParseTokenClass tokenClass) { return {tokenClass, tokenCharacter}; }
 
-Row<u32> numberToken(TParseTokenClass tokenClass) { return {tokenClass, tokenNumber}; }
+Row<u32> numberToken(TParseTokenClass tokenClass, CondValue tooLarge) {
+    return Row<u32>(tokenClass, tokenNumber).action([tooLarge](const TParseContext& context) {
+        return context.token.tooLarge ? tooLarge : kTParse<"SUCCESS">;
+    });
+}
 
 Row<double> floating() { return {TParseTokenClass::Float, tokenReal}; }
 

@@ -4,11 +4,13 @@
 // is built once for the record that it fills, and must not outlive it. A store that does not fit its field does not
 // compile.
 //
+//     Row<u32> number() { return decimal(kParse<"BADVALUE">); }
+//
 //     // levels = "=" n {"," n}
 //     TParseTable levels(BitVec<64>& set) {
 //         return {
 //             {character('=').clear(set)},
-//             labelled("item", {decimal().check(isLevel).store([&set](u32 n) { bitVec_set(set, n); })}),
+//             labelled("item", {number().check(isLevel).store([&set](u32 n) { bitVec_set(set, n); })}),
 //             maybe(character(',').goTo("item")),
 //         };
 //     }
@@ -16,7 +18,7 @@
 //     // command = "type" [n] | "dump" ["=" radix] | "find" levels
 //     TParseTable command(Block& b) {
 //         return {{
-//             keyword("type").set(b.command, Command::Type).then({maybe(decimal().set(b.number))}),
+//             keyword("type").set(b.command, Command::Type).then({maybe(number().set(b.number))}),
 //             keyword("find").set(b.command, Command::Find).then(levels(b.levels)),
 //             keywords<Radix>({{"hex", Radix::Hex}, {"octal", Radix::Octal}}).set(b.radix),
 //             keyword("dump").fail(kDgn<"NOTIMP">),
@@ -158,7 +160,9 @@ Row<Value> keywords(std::initializer_list<std::pair<std::string_view, Value>> li
 // Any token class, by the kind of its value.
 TextRow textToken(TParseTokenClass tokenClass);
 Row<char> characterToken(TParseTokenClass tokenClass);
-Row<u32> numberToken(TParseTokenClass tokenClass);
+
+// A number that does not fit 32 bits is never stored: it ends the parse with the status `tooLarge`.
+Row<u32> numberToken(TParseTokenClass tokenClass, CondValue tooLarge);
 
 inline TextRow nothing() { return textToken(TParseTokenClass::Nothing); }
 inline TextRow endOfLine() { return textToken(TParseTokenClass::EndOfLine); }
@@ -166,11 +170,11 @@ inline TextRow restOfLine() { return textToken(TParseTokenClass::RestOfLine); }
 inline TextRow identifier() { return textToken(TParseTokenClass::Identifier); }
 inline TextRow fileSpec() { return textToken(TParseTokenClass::FileSpec); }
 inline TextRow quoted() { return textToken(TParseTokenClass::DoubleQuotedContent); }
-inline Row<u32> decimal() { return numberToken(TParseTokenClass::Decimal); }
-inline Row<u32> signedDecimal() { return numberToken(TParseTokenClass::SignedDecimal); }
-inline Row<u32> octal() { return numberToken(TParseTokenClass::Octal); }
-inline Row<u32> hex() { return numberToken(TParseTokenClass::Hex); }
-inline Row<u32> cNumber() { return numberToken(TParseTokenClass::Number); }
+inline Row<u32> decimal(CondValue tooLarge) { return numberToken(TParseTokenClass::Decimal, tooLarge); }
+inline Row<u32> signedDecimal(CondValue tooLarge) { return numberToken(TParseTokenClass::SignedDecimal, tooLarge); }
+inline Row<u32> octal(CondValue tooLarge) { return numberToken(TParseTokenClass::Octal, tooLarge); }
+inline Row<u32> hex(CondValue tooLarge) { return numberToken(TParseTokenClass::Hex, tooLarge); }
+inline Row<u32> cNumber(CondValue tooLarge) { return numberToken(TParseTokenClass::Number, tooLarge); }
 Row<double> floating();
 
 // ---- States. A plain state is its rows in braces ----

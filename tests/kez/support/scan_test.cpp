@@ -47,11 +47,17 @@ TEST(Scanners, Numbers) {
         std::string_view text;
         ScannedNumber expected;
     } cases[] = {
-        {scan_decimal, "42949672970", {10, 1}},
+        {scan_decimal, "4294967295", {10, 0xFFFFFFFF}},
+        {scan_decimal, "4294967297", {10, 1, true}},
+        {scan_decimal, "10000000005", {10, 1000000000, true}},
+        {scan_signedDecimal, "-2147483648", {11, 0x80000000}},
+        {scan_signedDecimal, "-2147483649", {11, 0x7FFFFFFF, true}},
+        {scan_number, "0xffffffff", {10, 0xFFFFFFFF}},
+        {scan_number, "040000000005", {12, 5, true}},
         {scan_signedDecimal, "-12", {3, 0xFFFFFFF4}},
         {scan_signedDecimal, "-", {}},
         {scan_signedDecimal, "+1", {}},
-        {scan_hex, "fffffffff", {8, 0xFFFFFFFF}},
+        {scan_hex, "fffffffff", {8, 0xFFFFFFFF, true}},
         {scan_number, "0X1f", {4, 31}},
         {scan_number, "0b102", {4, 2}},
         {scan_number, "017", {3, 15}},

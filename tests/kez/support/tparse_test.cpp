@@ -68,10 +68,10 @@ TEST_F(Parser, TokensHandOnTheirValues) {
     const TParseTable value = {{
         quoted().store(note()),
         floating().store(note()),
-        character('x').then({{hex().store(note())}}),
+        character('x').then({{hex(kTooLarge).store(note())}}),
         character('!').then({{restOfLine().store(note())}}),
-        cNumber().store(note()),
-        signedDecimal().store(note()),
+        cNumber(kTooLarge).store(note()),
+        signedDecimal(kTooLarge).store(note()),
         fileSpec().store(note()),
     }};
     check({repeated(rule(value))}, {
@@ -91,7 +91,7 @@ TEST_F(Parser, StoresAreTypedAndNeverUndone) {
             keywords<Option>({{"echo", Option::Echo}}).setBits(options),
             keywords<Option>({{"nopage", Option::Page}}).clearBits(options),
             keyword("quiet").clearBits(options, {Option::Banner, Option::Summary}).setBits(options, Option::Fix),
-            signedDecimal().set(number).update(number, std::multiplies(), 3),
+            signedDecimal(kTooLarge).set(number).update(number, std::multiplies(), 3),
         },
     };
     EXPECT_EQ(parse({repeated(rule(qualifier))}, "/e/nop/q/-2 x"), "IVVERB at 12+1");
@@ -101,10 +101,10 @@ TEST_F(Parser, StoresAreTypedAndNeverUndone) {
 
 TEST_F(Parser, RowsLeadOnOrBack) {
     const TParseTable range = {
-        {decimal().check([](u32 n) { return n < 64 ? kSuccess : kTooLarge; })}, {character(':')}, {decimal()}};
+        {decimal(kTooLarge).check([](u32 n) { return n < 64 ? kSuccess : kTooLarge; })}, {character(':')}, {decimal(kTooLarge)}};
     const TParseTable list = {
         {keyword("none").exit(), keyword("dump").fail(kRefused), keyword("lost").goTo("nowhere"), nothing()},
-        labelled("item", {rule(range).store(note()), decimal().store(note())}),
+        labelled("item", {rule(range).store(note()), decimal(kTooLarge).store(note())}),
         maybe(character(',').goTo("item")),
     };
     check(list, {
@@ -114,7 +114,8 @@ TEST_F(Parser, RowsLeadOnOrBack) {
                     {"dump", "FATAL at 0+4"},
                     {"lost", "BADSTATE at 0+0"},
                     {"1,640", "ERROR at 2+3"},
-                    {"1,", "NEEDMORE at 2+0"},
+                    {"1,4294967297", "ERROR at 2+10"},
+{"1,", "NEEDMORE at 2+0"},
                 });
 }
 
@@ -130,8 +131,8 @@ TEST_F(Parser, ActionsMayRewriteAndExtendTheLine) {
         return kSuccess;
     };
     const TParseTable numbers = {
-        {endOfLine().action(ask).again(), identifier().action(expand), decimal().store(note())},
-        repeated(decimal().store(note())),
+        {endOfLine().action(ask).again(), identifier().action(expand), decimal(kTooLarge).store(note())},
+        repeated(decimal(kTooLarge).store(note())),
     };
     check(numbers, {{"both 3", "1 2 3 "}, {"", "7 "}, {"", "NEEDMORE at 0+0"}});
 }
