@@ -11,11 +11,9 @@ namespace {
 constexpr size_t kBlockSize = 512;
 constexpr size_t kSmallestWindow = 2 * kWindowUnit;
 
-void clearDirty(BlockFile& block) { block.dirtyBegin = block.dirtyEnd = 0; }
-
 void forgetWindow(BlockFile& block) {
     block.mappable = block.validBytes = 0;
-    clearDirty(block);
+    fs_blockClearDirty(block);
 }
 
 void setValidBytes(BlockFile& block, size_t count) {
@@ -31,6 +29,10 @@ std::span<u8> mapPiece(BlockFile& block, u64 offset, size_t length) {
 }
 
 }  // namespace
+
+BlockFile fs_blockNewLike(const BlockFile& other) {
+    return {.file = {.spec = other.file.spec}, .window = std::vector<u8>(other.window.size())};
+}
 
 CondValue fs_blockSetWindow(BlockFile& block, size_t bytes) {
     const CondValue status = fs_blockUnload(block);
@@ -61,7 +63,7 @@ CondValue fs_blockFlush(BlockFile& block) {
     const size_t end = std::min(roundUp(block.dirtyEnd, kBlockSize), block.validBytes);
     const CondValue status =
         fs_fileWriteAt(block.file, block.windowOffset + begin, std::span(block.window).subspan(begin, end - begin));
-    if (status.ok()) clearDirty(block);
+    if (status.ok()) fs_blockClearDirty(block);
     return status;
 }
 
@@ -99,6 +101,8 @@ void fs_blockMarkDirty(BlockFile& block, std::span<const u8> bytes) {
     block.dirtyEnd = std::max(block.dirtyEnd, end);
     block.validBytes = std::max(block.validBytes, end);
 }
+
+void fs_blockClearDirty(BlockFile& block) { block.dirtyBegin = block.dirtyEnd = 0; }
 
 CondValue fs_blockGet(BlockFile& block, u64 offset, std::span<u8> destination) {
     for (size_t done = 0; done < destination.size();) {

@@ -18,11 +18,15 @@ struct BlockFile {
     FsFile file;
     std::vector<u8> window = std::vector<u8>(4 * kWindowUnit);
     u64 windowOffset = 0;
+    u64 lastOffset = 0;
     size_t mappable = 0;    // the window's size while it is loaded, else 0
     size_t validBytes = 0;  // how much of the window is the file's; zeros follow
     size_t dirtyBegin = 0;  // the changed part of the window; empty when it is clean
     size_t dirtyEnd = 0;
 };
+
+// A closed block file with the other's specification and size of window.
+BlockFile fs_blockNewLike(const BlockFile& other);
 
 // The size is rounded up to whole kilobytes, at least two. Changes are written back first.
 CondValue fs_blockSetWindow(BlockFile& block, size_t bytes);
@@ -33,7 +37,7 @@ CondValue fs_blockSetWindow(BlockFile& block, size_t bytes);
 // Writes back and closes, and answers the first failure of the two. The file is closed either way.
 [[nodiscard]] CondValue fs_blockClose(BlockFile& block);
 
-// Writes the changed blocks back. When that fails they stay changed, for a later try.
+// Writes the changed blocks back, if there are any. When that fails they stay changed, for a later try.
 [[nodiscard]] CondValue fs_blockFlush(BlockFile& block);
 
 // Writes back and forgets the window, for a caller who is about to change the file past it.
@@ -54,12 +58,19 @@ CondValue fs_blockSetWindow(BlockFile& block, size_t bytes);
     if (!held && !fs_blockLoad(block, offset, length).ok()) {
         return {};
     }
+    block.lastOffset = offset;
     return {block.window.data() + (offset - block.windowOffset), length};
 }
+
+// Where the range that was mapped last begins.
+inline u64 fs_blockLastOffset(const BlockFile& block) { return block.lastOffset; }
 
 // Records a change of mapped bytes. Bytes beyond the end of the file make it grow; bytes outside the window are
 // ignored.
 void fs_blockMarkDirty(BlockFile& block, std::span<const u8> bytes);
+
+// Forgets the marks, so that nothing is written back.
+void fs_blockClearDirty(BlockFile& block);
 
 // Copy a range of any length out of or into the file, through the window. The caller's bytes must lie outside it.
 [[nodiscard]] CondValue fs_blockGet(BlockFile& block, u64 offset, std::span<u8> destination);

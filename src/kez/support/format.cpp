@@ -25,9 +25,16 @@ void writeStandard(FormatLine& line, const Conversion& directive, const FormatAr
     format_lineWrite(line, fieldOf(directive, argument));
 }
 
+// Unlike printf, this fills the field with zeros even when it is left-justified.
+void writeInteger(FormatLine& line, const Conversion& directive, const FormatArg& argument) {
+    Conversion field = directive;
+    if (field.zeroPad && field.precision == Conversion::kAbsent) field.leftJustify = false;
+    writeStandard(line, field, argument);
+}
+
 // Unlike printf, this gives zero its prefix too.
 void writeWithRadixPrefix(FormatLine& line, const Conversion& directive, const FormatArg& argument) {
-    if (!directive.alternate) return writeStandard(line, directive, argument);
+    if (!directive.alternate) return writeInteger(line, directive, argument);
     Conversion digits{.precision = directive.precision, .size = directive.size, .letter = directive.letter};
     if (digits.precision < 0 && directive.zeroPad) digits.precision = directive.width - kRadixPrefixLength;
     digits.precision = std::max(digits.precision, 1);
@@ -70,40 +77,49 @@ struct FormatConversion {
 
 // clang-format off
 constexpr FormatConversion kConversions[] = {
-    {"doueEfgG", true,  writeStandard},
-    {"xXbB",     true,  writeWithRadixPrefix},
-    {"p",        true,  writePointer},
-    {"c",        true,  writeCharacter},
-    {"s",        true,  writeString},
-    {"%",        false, writePercent},
-    {"t",        false, moveToColumn},
+    {"dou",   true,  writeInteger},
+    {"xXbB",  true,  writeWithRadixPrefix},
+    {"eEfgG", true,  writeStandard},
+    {"p",     true,  writePointer},
+    {"c",     true,  writeCharacter},
+    {"s",     true,  writeString},
+    {"%",     false, writePercent},
+    {"t",     false, moveToColumn},
 };
 // clang-format on
 
-const FormatConversion* conversionFor(const Conversion& directive) {
+const FormatConversion* conversionFor(char letter) {
     for (const FormatConversion& conversion : kConversions) {
-        if (!directive.bareDot && conversion.letters.find(directive.letter) != std::string_view::npos) {
-            return &conversion;
-        }
+        if (conversion.letters.find(letter) != std::string_view::npos) return &conversion;
     }
     return nullptr;
 }
 
 }  // namespace
 
+std::optional<FormatDirective> format_parseDirective(std::string_view text) {
+    if (!text.starts_with('%')) return std::nullopt;
+    const FormatDirective directive = text_scanConversion(text);
+    if (directive.bareDot || conversionFor(directive.letter) == nullptr) return std::nullopt;
+    return directive;
+}
+
+int format_compareNoCase(std::string_view first, std::string_view second, size_t length) {
+    return strUtil_compareNoCase(first.substr(0, length), second.substr(0, length));
+}
+
 void format_vprintLines(const FormatLineRoutine& routine, std::string_view format, FormatArgs arguments) {
     FormatLine line{.routine = routine};
     for (;;) {
         format_lineWrite(line, strUtil_takeWhile(format, [](char c) { return c != '%'; }));
-        if (format.empty()) break;
+        std::optional<FormatDirective> directive = format_parseDirective(format);
+        if (!directive) break;
 
-        Conversion directive = text_scanConversion(format);
-        const FormatConversion* conversion = conversionFor(directive);
-        if (conversion == nullptr) break;
-        format.remove_prefix(directive.length);
-        text_takeStarArguments(directive, arguments);
-        const bool given = conversion->takesArgument && !arguments.empty();
-        conversion->write(line, directive, given ? arguments.front() : FormatArg(""));
+        format.remove_prefix(directive->length);
+        text_takeStarArguments(*directive, arguments);
+        const FormatConversion& conversion = *conversionFor(directive->letter);
+        const bool given = conversion.takesArgument && !arguments.empty();
+        conversion.write(line, *directive, given ? arguments.front() : FormatArg(""));
         if (given) arguments = arguments.subspan(1);
     }
     if (line.pendingColumn > 0) format_lineFlush(line);

@@ -5,6 +5,7 @@
 // (%#Nt: on a new line when that column is already reached). An unknown conversion ends the output.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,14 @@
 #include "kez/support/messages.h"
 
 namespace qrx::kez {
+
+using FormatDirective = Conversion;
+
+// The conversion with whose "%" the text begins; none when the formatter does not know it.
+std::optional<FormatDirective> format_parseDirective(std::string_view text);
+
+// -1, 0 or 1, by the lower-case forms of the first `length` characters.
+int format_compareNoCase(std::string_view first, std::string_view second, size_t length = std::string_view::npos);
 
 void format_vprintLines(const FormatLineRoutine& routine, std::string_view format, FormatArgs arguments);
 

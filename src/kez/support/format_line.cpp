@@ -16,10 +16,14 @@ size_t roomIn(const FormatLine& line) { return kLongestLine - line.text.size(); 
 
 }  // namespace
 
-void format_lineFlush(FormatLine& line) {
-    line.routine(line.text);
+void format_lineClear(FormatLine& line) {
     line.text.clear();
     line.column = line.pendingColumn = 0;
+}
+
+void format_lineFlush(FormatLine& line) {
+    if (line.routine) line.routine(line.text);
+    format_lineClear(line);
 }
 
 void format_lineAppend(FormatLine& line, std::string_view text) {
@@ -38,6 +42,16 @@ void format_lineTabTo(FormatLine& line, size_t column) {
         line.column = tabStopAfter(line.column);
     }
     format_linePadTo(line, column);
+}
+
+void format_lineWrapAndPadTo(FormatLine& line, size_t column) {
+    if (column < line.column) format_lineFlush(line);
+    format_linePadTo(line, column);
+}
+
+void format_lineWrapAndTabTo(FormatLine& line, size_t column) {
+    if (column < line.column) format_lineFlush(line);
+    format_lineTabTo(line, column);
 }
 
 void format_lineWrite(FormatLine& line, std::string_view text) {

@@ -8,9 +8,10 @@ namespace {
 CondValue finish(FsFile& file, CondValue status) { return file.lastStatus = status; }
 CondValue finish(FsFile& file, SystemError error) { return finish(file, fs_statusFromErrno(error.number)); }
 
+CondValue checkNamed(FsFile& file) { return finish(file, file.spec.name.empty() ? kFs<"NONAME"> : kFs<"SUCCESS">); }
+
 CondValue openAs(FsFile& file, OpenMode mode) {
-    if (file.spec.name.empty()) return finish(file, kFs<"NONAME">);
-    return finish(file, file.handle.open(fs_specPath(file.spec), mode));
+    return checkNamed(file).ok() ? finish(file, file.handle.open(fs_specPath(file.spec), mode)) : file.lastStatus;
 }
 
 CondValue checkOpen(FsFile& file) { return finish(file, fs_fileIsOpen(file) ? kFs<"SUCCESS"> : kFs<"NOTOPEN">); }
@@ -39,7 +40,36 @@ CondValue seekFrom(FsFile& file, Outcome<u64> origin, i64 distance) {
 
 bool fs_fileIsOpen(const FsFile& file) { return file.handle.isOpen(); }
 
+void fs_fileSetSpec(FsFile& file, FsSpec spec) {
+    file.spec = std::move(spec);
+    file.readOnly = false;
+}
+
+void fs_fileCopySpec(FsFile& file, const FsFile& other) {
+    file.spec = other.spec;
+    file.readOnly = other.readOnly;
+}
+
+void fs_fileSetName(FsFile& file, std::string_view path) {
+    if (!path.empty()) file.spec = fs_specSplit(path);
+}
+
+CondValue fs_filePrompt(FsFile& file, std::string_view prompt) {
+    const std::optional<FsSpec> answer = fs_specPrompt(prompt);
+    file.spec = answer.value_or(FsSpec{});
+    file.temporary = false;
+    return finish(file, answer ? kFs<"SUCCESS"> : kFs<"CANCEL">);
+}
+
+Outcome<FsSpec> fs_fileGetSpec(FsFile& file) { return {checkNamed(file), file.spec}; }
+
+Outcome<std::string> fs_fileGetName(FsFile& file) { return {checkNamed(file), file.spec.name}; }
+
 std::string fs_fileGetPath(const FsFile& file) { return fs_specFullPath(file.spec); }
+
+CondValue fs_fileExists(FsFile& file) {
+    return finish(file, fs_specExists(file.spec) ? kFs<"SUCCESS"> : kFs<"NOFILE">);
+}
 
 CondValue fs_fileOpen(FsFile& file) { return openAs(file, file.readOnly ? OpenMode::Read : OpenMode::Update); }
 
@@ -51,8 +81,7 @@ CondValue fs_fileCreate(FsFile& file) {
 CondValue fs_fileMakeTemporary(FsFile& file) {
     std::string path;
     const SystemError error = file.handle.openUnique(path_join(path_temporaryDirectory(), "kez"), path);
-    file.spec = fs_specSplit(path);
-    file.readOnly = false;
+    fs_fileSetSpec(file, fs_specSplit(path));
     file.temporary = !error;
     return finish(file, error);
 }
@@ -80,6 +109,7 @@ Outcome<size_t> fs_fileReadAt(FsFile& file, u64 offset, std::span<u8> buffer) {
 }
 
 CondValue fs_fileWrite(FsFile& file, std::span<const u8> data) {
+    if (!fs_fileIsOpen(file) || data.empty()) return finish(file, kFs<"ERROR">);
     return checkWritable(file).ok() ? finish(file, file.handle.write(data).error) : file.lastStatus;
 }
 

@@ -22,8 +22,31 @@ struct FsFile {
 
 bool fs_fileIsOpen(const FsFile& file);
 
+// ---- Which file it is ----
+
+// Also clears `readOnly`.
+void fs_fileSetSpec(FsFile& file, FsSpec spec);
+
+// Takes the other's specification and `readOnly`.
+void fs_fileCopySpec(FsFile& file, const FsFile& other);
+
+// An empty path changes nothing.
+void fs_fileSetName(FsFile& file, std::string_view path);
+
+// Asks the user for the path. Without an answer the file is left unnamed, and the status is CANCEL.
+CondValue fs_filePrompt(FsFile& file, std::string_view prompt);
+
+// NONAME for a file that has none.
+Outcome<FsSpec> fs_fileGetSpec(FsFile& file);
+Outcome<std::string> fs_fileGetName(FsFile& file);
+
 // The full path.
 std::string fs_fileGetPath(const FsFile& file);
+
+// SUCCESS or NOFILE.
+CondValue fs_fileExists(FsFile& file);
+
+// ---- Opening and closing ----
 
 // Opens the existing file, for reading alone when `readOnly` is set.
 [[nodiscard]] CondValue fs_fileOpen(FsFile& file);
@@ -38,11 +61,15 @@ std::string fs_fileGetPath(const FsFile& file);
 CondValue fs_fileClose(FsFile& file);
 CondValue fs_fileDelete(FsFile& file);
 
+// ---- Contents ----
+
 // Fills as much of the buffer as the file has left, and answers how much that was. Nothing left is EOF.
 Outcome<size_t> fs_fileRead(FsFile& file, std::span<u8> buffer);
+
+// ERROR when the file is closed or there are no bytes.
 [[nodiscard]] CondValue fs_fileWrite(FsFile& file, std::span<const u8> data);
 
-// The same at an offset, leaving the position alone.
+// Read and write at an offset, leaving the position alone.
 Outcome<size_t> fs_fileReadAt(FsFile& file, u64 offset, std::span<u8> buffer);
 [[nodiscard]] CondValue fs_fileWriteAt(FsFile& file, u64 offset, std::span<const u8> data);
 

@@ -104,4 +104,6 @@ std::optional<FsSpec> fs_specUniqueName(std::string_view directory, std::string_
 
 std::optional<FsSpec> fs_specTempName(std::string_view directory) { return fs_specUniqueName(directory, "temp%03d"); }
 
+std::optional<FsSpec> fs_specTempFileName() { return fs_specTempName(path_temporaryDirectory()); }
+
 }  // namespace qrx::kez

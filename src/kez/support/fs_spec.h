@@ -64,4 +64,8 @@ bool fs_specSameFile(const FsSpec& a, const FsSpec& b);
 std::optional<FsSpec> fs_specUniqueName(std::string_view directory, std::string_view pattern);
 std::optional<FsSpec> fs_specTempName(std::string_view directory);
 
+// Such a name in the system's directory for temporary files. Another process may take it at any time, so a file that
+// is to be created comes from fs_fileMakeTemporary.
+std::optional<FsSpec> fs_specTempFileName();
+
 }  // namespace qrx::kez

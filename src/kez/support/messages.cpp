@@ -15,6 +15,9 @@ constexpr CondValue kVersionMessage(0x1896000B);
 constexpr std::string_view kVersionFormat = "Kezmorant  --  version %s";
 constexpr std::string_view kVersion = "05.05.01.57 Windows x86";
 
+constexpr size_t kQueueEntries = 15;
+constexpr size_t kQueuePoolSize = 696;
+
 void printPlainLine(std::string_view line) {
     stream_out().write(line);
     stream_out().write("\n");
@@ -48,8 +51,8 @@ public:
 private:
     void write(std::string_view piece) override { used_ += piece.copy(pool_.data() + used_, pool_.size() - used_); }
 
-    std::array<Entry, 15> entries_{};
-    std::array<char, 696> pool_{};
+    std::array<Entry, kQueueEntries> entries_{};
+    std::array<char, kQueuePoolSize> pool_{};
     size_t count_ = 0;
     size_t used_ = 0;
 };
@@ -103,8 +106,8 @@ MsgLocation msgFac_find(CondValue code) {
 }
 
 std::string_view msgFac_text(CondValue code) {
-    const MsgLocation location = msgFac_find(code);
-    return location ? textOf(*location.row) : std::string_view();
+    const MsgEntry* row = msgFac_lookup(code);
+    return row != nullptr ? textOf(*row) : std::string_view();
 }
 
 std::string msgFac_getText(CondValue code) {
@@ -150,7 +153,7 @@ void msgFac_flushQueueTo(LineRoutine routine) {
 void msgFac_flushQueue() { msgFac_flushQueueTo(msgFac_output()); }
 
 std::string msgFac_versionText() {
-    return text_format(msgFac_find(kVersionMessage) ? msgFac_text(kVersionMessage) : kVersionFormat, kVersion);
+    return text_format(msgFac_lookup(kVersionMessage) ? msgFac_text(kVersionMessage) : kVersionFormat, kVersion);
 }
 
 void msgFac_showVersion() { term_outputLine(msgFac_versionText()); }

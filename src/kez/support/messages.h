@@ -47,6 +47,9 @@ struct MsgLocation {
 // A row is found by facility and message number; the code's severity and text-only bit play no part.
 MsgLocation msgFac_find(CondValue code);
 
+// The row alone; null when there is none.
+inline const MsgEntry* msgFac_lookup(CondValue code) { return msgFac_find(code).row; }
+
 // The text in force for a code, with its conversions; empty when the code has no row.
 std::string_view msgFac_text(CondValue code);
 

@@ -9,6 +9,7 @@ namespace qrx::kez {
 namespace {
 
 constexpr u64 kBarLength = 65;
+constexpr int kWholePercent = 100;
 constexpr std::string_view kSpinnerFaces = "-\\|/";
 
 u64 thresholdAfter(u64 marks, u64 total) {
@@ -37,6 +38,14 @@ void progress_end(ProgressBar& bar) {
     bar = {};
     term_writeProgress(text_format("\r    %*.*s \r", kBarLength, kBarLength, ""));
 }
+
+ProgressBar progress_startPercent() { return progress_start(kWholePercent); }
+
+void progress_updatePercent(ProgressBar& bar, int percent) {
+    progress_update(bar, static_cast<u64>(std::clamp(percent, 0, kWholePercent)));
+}
+
+void progress_endPercent(ProgressBar& bar) { progress_end(bar); }
 
 void progress_resetSpin(Spinner& spinner) {
     spinner = {};

@@ -22,6 +22,11 @@ inline void progress_update(ProgressBar& bar, u64 value) {
     }
 }
 
+// The same bar for a caller who counts in percent. A value outside 0 to 100 is taken as the nearest end.
+[[nodiscard]] ProgressBar progress_startPercent();
+void progress_updatePercent(ProgressBar& bar, int percent);
+void progress_endPercent(ProgressBar& bar);
+
 struct Spinner {
     size_t position = 0;
 };

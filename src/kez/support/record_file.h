@@ -41,6 +41,11 @@ void fs_recordCut(RecordFile<Entry>& file, u32 count) {
 }
 
 template <typename Entry>
+CondValue fs_recordSetWindow(RecordFile<Entry>& file, size_t bytes) {
+    return fs_blockSetWindow(file.data, bytes);
+}
+
+template <typename Entry>
 [[nodiscard]] CondValue fs_recordOpen(RecordFile<Entry>& file) {
     fs_recordCut(file, 0);
     return fs_blockOpen(file.data);
@@ -56,6 +61,14 @@ template <typename Entry>
 [[nodiscard]] CondValue fs_recordClose(RecordFile<Entry>& file) {
     fs_recordCut(file, 0);
     return fs_blockClose(file.data);
+}
+
+// Closes and deletes the file. Changes that were not written back go with it.
+template <typename Entry>
+CondValue fs_recordDelete(RecordFile<Entry>& file) {
+    fs_blockClearDirty(file.data);
+    file.data.file.temporary = true;
+    return fs_recordClose(file);
 }
 
 // Null when there is no such record. The entry may be changed in place, and lasts until the next fs_recordPut.

@@ -181,7 +181,8 @@ ScannedNumber scan_signedDecimal(std::string_view text) {
     if (!text.starts_with('-')) return scan_decimal(text);
     const ScannedNumber digits = scan_decimal(text.substr(1));
     if (digits.length == 0) return {};
-    return {digits.length + 1, 0u - digits.value, digits.tooLarge || -i64{digits.value} < std::numeric_limits<i32>::min()};
+    return {digits.length + 1, 0u - digits.value,
+            digits.tooLarge || -i64{digits.value} < std::numeric_limits<i32>::min()};
 }
 
 ScannedNumber scan_octal(std::string_view text) { return numberIn(text, kOctal); }

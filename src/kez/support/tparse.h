@@ -44,8 +44,8 @@ struct TParseSpan {
 };
 
 struct TParseToken {
-    TParseSpan span;  // all that the row consumes, quotes included
-    u32 value = 0;    // a number, a character, or the place of a keyword in its list
+    TParseSpan span;        // all that the row consumes, quotes included
+    u32 value = 0;          // a number, a character, or the place of a keyword in its list
     bool tooLarge = false;  // a number that the value does not hold
 };
 

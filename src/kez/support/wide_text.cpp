@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "kez/support/scan.h"
 #include "tools/bytes.h"
 
 namespace qrx::kez {
 namespace {
 
-constexpr char16_t kWideMarker = 0xFDFE;
-constexpr char16_t kNarrowFollows = 0x0001;
+constexpr std::u16string_view kHeaderNarrowMarkers = u"\xFEFF\x0001";
+constexpr std::u16string_view kWideMarker = u"\xFDFE";
 
 enum class Characters { Narrow, LittleEndian, BigEndian };
 
@@ -18,15 +19,18 @@ struct StoredForm {
     std::u16string_view markers;  // as little-endian words
     bool hasHeader;
     Characters characters;
+
+    size_t markerSize() const { return markers.size() * sizeof(ul16); }
+    size_t characterSize() const { return characters == Characters::Narrow ? sizeof(u8) : sizeof(ul16); }
 };
 
 // The first row whose markers begin the text is its form.
 constexpr StoredForm kStoredForms[] = {
-    {WideKind::HeaderNarrow, u"\xFEFF\x0001", true, Characters::Narrow},
+    {WideKind::HeaderNarrow, kHeaderNarrowMarkers, true, Characters::Narrow},
     {WideKind::HeaderWide, u"\xFEFF", true, Characters::LittleEndian},
     {WideKind::SwappedHeaderNarrow, u"\xFFFE\x0100", true, Characters::Narrow},
     {WideKind::SwappedHeaderWide, u"\xFFFE", true, Characters::BigEndian},
-    {WideKind::Wide, u"\xFDFE", false, Characters::LittleEndian},
+    {WideKind::Wide, kWideMarker, false, Characters::LittleEndian},
     {WideKind::SwappedWide, u"\xFFFD", false, Characters::BigEndian},
     {WideKind::Plain, u"", false, Characters::Narrow},
 };
@@ -50,7 +54,7 @@ void visitUnits(ByteView stored, Visit visit) {
 template <typename Visit>
 void visitCharacters(ByteView stored, Visit visit) {
     const StoredForm& form = formOf(stored);
-    const ByteView characters = stored.clip(form.markers.size() * sizeof(ul16));
+    const ByteView characters = stored.clip(form.markerSize());
     if (form.hasHeader) visit(kWideHeader);
     switch (form.characters) {
     case Characters::Narrow: visitUnits<u8>(characters, visit); break;
@@ -64,8 +68,19 @@ bool fitsBytes(std::u16string_view text) {
 }
 
 template <typename Unit>
-void appendUnits(ByteBuffer& stored, std::u16string_view text) {
-    for (const char16_t character : text) stored.append(static_cast<Unit>(character));
+std::vector<u8> storedAs(std::u16string_view markers, std::u16string_view characters) {
+    ByteBuffer stored;
+    for (const char16_t marker : markers) stored.append(ul16(marker));
+    for (const char16_t character : characters) stored.append(static_cast<Unit>(character));
+    return stored.release();
+}
+
+WideText lowerCased(std::u16string_view text) {
+    WideText lower(text);
+    for (char16_t& character : lower) {
+        if (character >= u'A' && character <= u'Z') character = static_cast<char16_t>(character - u'A' + u'a');
+    }
+    return lower;
 }
 
 }  // namespace
@@ -86,27 +101,62 @@ size_t wideText_decodedLength(std::span<const u8> stored) {
     return length;
 }
 
-std::vector<u8> wideText_encode(std::u16string_view text) {
-    const bool hasHeader = text.starts_with(kWideHeader);
-    const std::u16string_view characters = text.substr(hasHeader ? 1 : 0);
-    ByteBuffer stored;
-    if (hasHeader) stored.append(ul16(kWideHeader));
+size_t wideText_storedSize(std::span<const u8> stored) {
+    const StoredForm& form = formOf(stored);
+    const size_t characters = wideText_decodedLength(stored) - (form.hasHeader ? 1 : 0);
+    return form.markerSize() + (characters + 1) * form.characterSize();
+}
 
-    if (fitsBytes(characters)) {
-        if (hasHeader) stored.append(ul16(kNarrowFollows));
-        appendUnits<u8>(stored, characters);
-        // Bytes that happen to spell a marker would be read back as another text.
-        if (hasHeader || wideText_kind(stored.view()) == WideKind::Plain) return stored.release();
-        stored.clear();
+std::vector<u8> wideText_copyStored(std::span<const u8> stored, size_t limit) {
+    const StoredForm& form = formOf(stored);
+    const size_t size = std::min(wideText_storedSize(stored), limit - limit % form.characterSize());
+    if (size < form.markerSize() + form.characterSize()) return {};
+    std::vector<u8> copy(size);
+    std::ranges::copy(stored.first(size - form.characterSize()), copy.begin());
+    return copy;
+}
+
+// Characters that happen to spell a marker would be read back as another text, which only the wide marker prevents.
+std::vector<u8> wideText_encode(std::u16string_view text) {
+    if (text.starts_with(kWideHeader)) {
+        if (fitsBytes(text.substr(1))) return storedAs<u8>(kHeaderNarrowMarkers, text.substr(1));
+        if (!text.starts_with(kHeaderNarrowMarkers)) return storedAs<ul16>({}, text);
+    } else if (fitsBytes(text)) {
+        std::vector<u8> plain = storedAs<u8>({}, text);
+        if (wideText_kind(plain) == WideKind::Plain) return plain;
     }
-    if (!hasHeader) stored.append(ul16(kWideMarker));
-    appendUnits<ul16>(stored, characters);
-    return stored.release();
+    return storedAs<ul16>(kWideMarker, text);
 }
 
 WideText wideText_widen(std::string_view text) {
     const std::span<const u8> bytes = bytesOfText(text);
     return {bytes.begin(), bytes.end()};
+}
+
+WideText wideText_copy(std::u16string_view field) { return WideText(field.substr(0, wideText_length(field))); }
+
+size_t wideText_length(std::u16string_view field) { return std::min(field.find(u'\0'), field.size()); }
+
+size_t wideText_byteSize(std::u16string_view field) { return (wideText_length(field) + 1) * sizeof(char16_t); }
+
+size_t wideText_narrowSize(std::string_view field) { return std::min(field.find('\0'), field.size()) + 1; }
+
+int wideText_compare(std::u16string_view first, std::u16string_view second) {
+    return std::clamp(first.compare(second), -1, 1);
+}
+
+int wideText_compareNoCase(std::u16string_view first, std::u16string_view second) {
+    return wideText_compare(lowerCased(first), lowerCased(second));
+}
+
+std::u16string_view wideText_trimTrailingBlanks(std::u16string_view text) {
+    return text.substr(0, text.find_last_not_of(u' ') + 1);
+}
+
+std::optional<u32> wideText_leadingNumber(std::u16string_view text) {
+    const std::u16string_view digits = text.substr(0, text.find_first_not_of(u"0123456789"));
+    const ScannedNumber number = scan_decimal(std::string(digits.begin(), digits.end()));
+    return number.tooLarge ? std::nullopt : std::optional(number.value);
 }
 
 }  // namespace qrx::kez

@@ -27,6 +27,12 @@ TEST(Rad50, PacksAndUnpacks) {
     EXPECT_EQ(rad50_unpack(std::vector<u16>{0, 63999, 64000, 65535}), "   999?  ?8O");
 }
 
+TEST(BytePairs, AnOddLastByteStays) {
+    Bytes bytes{1, 2, 3, 4, 5};
+    bytes_swapPairs(bytes);
+    EXPECT_EQ(bytes, (Bytes{2, 1, 4, 3, 5}));
+}
+
 TEST(WideTexts, DecodesEveryStoredForm) {
     const struct {
         Bytes stored;
@@ -58,11 +64,47 @@ TEST(WideTexts, EncodesTheShortestFormThatReadsBack) {
         {u"\uFEFF\u263A", {0xFF, 0xFE, 0x3A, 0x26}},
         {u"\uFDFE", {0xFE, 0xFD, 0xFE, 0xFD}},
         {u"\u00FF\u00FE", {0xFE, 0xFD, 0xFF, 0, 0xFE, 0}},
+        {u"\uFEFF\1\u263A", {0xFE, 0xFD, 0xFF, 0xFE, 1, 0, 0x3A, 0x26}},
     };
     for (const auto& [text, stored] : cases) {
         EXPECT_EQ(wideText_encode(text), stored);
         EXPECT_EQ(wideText_decode(stored), text);
     }
+}
+
+TEST(WideTexts, AStoredTextIsCopiedInWholeCharactersAndTerminated) {
+    const struct {
+        Bytes stored;
+        size_t size, limit;
+        Bytes copy;
+    } cases[] = {
+        {{'a', 'b', 0, 'x'}, 3, 99, {'a', 'b', 0}},
+        {{0xFF, 0xFE, 1, 0, 'a', 'b'}, 7, 6, {0xFF, 0xFE, 1, 0, 'a', 0}},
+        {{0xFE, 0xFF, 0, 'a', 0, 'b', 'x'}, 8, 7, {0xFE, 0xFF, 0, 'a', 0, 0}},
+        {{0xFE, 0xFD, 'a', 0}, 6, 3, {}},
+        {{}, 1, 99, {0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wideText_storedSize(c.stored), c.size);
+        EXPECT_EQ(wideText_copyStored(c.stored, c.limit), c.copy);
+    }
+}
+
+TEST(WideTexts, NativeTextsAreMeasuredComparedAndRead) {
+    const std::u16string_view field(u"a\u263A\0x", 4);
+    EXPECT_EQ(wideText_copy(field), u"a\u263A");
+    EXPECT_EQ(wideText_byteSize(field), 6u);
+    EXPECT_EQ(wideText_narrowSize({"ab\0x", 4}), 3u);
+
+    EXPECT_EQ(wideText_compare(u"a", u"a\u263A"), -1);
+    EXPECT_EQ(wideText_compare(u"_", u"Z"), 1);
+    EXPECT_EQ(wideText_compareNoCase(u"_", u"Z"), -1);
+    EXPECT_EQ(wideText_compareNoCase(u"aB", u"Ab"), 0);
+    EXPECT_EQ(wideText_compareNoCase(u"\u00E9", u"\u00C9"), 1);
+
+    EXPECT_EQ(wideText_trimTrailingBlanks(u" a  "), u" a");
+    EXPECT_EQ(wideText_leadingNumber(u"012\u0133"), 12u);
+    EXPECT_EQ(wideText_leadingNumber(u"4294967296"), std::nullopt);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "full_disk.h"
 #include "kez/support/record_file.h"
+#include "kez/support/terminal.h"
 #include "kez/support/text_stream.h"
+#include "platform/standard_input.h"
 #include "support/scratch.h"
 #include "tools/bytes.h"
 
@@ -63,6 +65,8 @@ TEST_F(Files, NamesAreLookedUpOnDisk) {
     writeFile("dir/temp001", "");
     EXPECT_EQ(fs_specTempName("dir")->name, "temp002");
     EXPECT_FALSE(fs_specExists({"", "dir"}));
+    const test::ScopedVariable temporaries("TMPDIR", "dir");
+    EXPECT_EQ(fs_specPath(*fs_specTempFileName()), "dir/temp002");
     for (const auto& [value, path] : {std::pair{"dir", "dir/"}, {"dir/", "dir/"}, {"dir/temp000", "dir/temp000"}}) {
         const test::ScopedVariable variable("KEZINI", value);
         EXPECT_EQ(fs_pathFromEnvironment("KEZINI"), path);
@@ -77,6 +81,7 @@ TEST_F(Files, FailuresHaveTheirStatuses) {
         FsFile file{.spec = fs_specSplit(path)};
         EXPECT_EQ(fs_fileOpen(file), status) << path;
         EXPECT_EQ(fs_fileSize(file).status, kFs<"NOTOPEN">);
+        EXPECT_EQ(fs_fileWrite(file, bytesOfText("x")), kFs<"ERROR">);
     }
 
     FsFile file{.spec = fs_specSplit("dir\\f"), .readOnly = true};
@@ -88,6 +93,32 @@ TEST_F(Files, FailuresHaveTheirStatuses) {
     EXPECT_TRUE(fs_fileSeekFromEnd(file, -2).ok());
     EXPECT_EQ(fs_fileRead(file, buffer).value, 2u);
     EXPECT_EQ(fs_fileRead(file, buffer).status, kFs<"EOF">);
+}
+
+TEST_F(Files, AFileIsNamedByAnotherByATextOrByTheUser) {
+    test::CapturedOutput output;
+    term_init(TermRequest::Console);
+    stream_in().divert("dir/f\n\n");
+    writeFile("dir/f", "");
+
+    FsFile file;
+    fs_fileCopySpec(file, {.spec = {"", "none"}, .readOnly = true});
+    fs_fileSetName(file, "");
+    EXPECT_TRUE(file.readOnly);
+    EXPECT_EQ(fs_fileGetName(file).value, "none");
+    EXPECT_EQ(fs_fileExists(file), kFs<"NOFILE">);
+
+    file.temporary = true;
+    EXPECT_TRUE(fs_filePrompt(file, "Name").ok());
+    EXPECT_TRUE(fs_fileClose(file).ok());
+    EXPECT_TRUE(fs_fileExists(file).ok()) << "the user's file is no temporary one";
+    EXPECT_TRUE(fs_fileDelete(file).ok());
+    EXPECT_EQ(fs_fileExists(file), kFs<"NOFILE">);
+
+    EXPECT_EQ(fs_filePrompt(file, "Name"), kFs<"CANCEL">);
+    EXPECT_EQ(fs_fileGetSpec(file).status, kFs<"NONAME">);
+    EXPECT_EQ(output.take(), "Name: Name: ");
+    stream_in().divert(std::nullopt);
 }
 
 TEST_F(Files, ACopyGoesOnFromThePositionAndATemporaryFileGoesWhenClosed) {
@@ -186,6 +217,23 @@ TEST_F(Files, RecordsAreFoundByNumber) {
     EXPECT_EQ(textOf(fs_recordGet(records, 2)), "two");
 }
 
+TEST_F(Files, ARecordFileIsCreatedAndDeletedWithItsPendingChanges) {
+    RecordFile<> records;
+    fs_fileSetName(records.data.file, "f");
+    fs_recordSetWindow(records, 5000);
+    ASSERT_TRUE(fs_recordCreate(records).ok());
+    fs_blockMarkDirty(records.data, fs_recordPut(records, 1, {1030, 10}));
+    EXPECT_EQ(fs_blockLastOffset(records.data), 1030u);
+
+    BlockFile twin = fs_blockNewLike(records.data);
+    EXPECT_EQ(twin.window.size(), 5u * 1024);
+    EXPECT_TRUE(fs_blockOpen(twin).ok());
+
+    const test::FullDisk full;
+    EXPECT_TRUE(fs_recordDelete(records).ok());
+    EXPECT_TRUE(folder.files().empty());
+}
+
 TEST_F(Files, LinesEndInAnyWayAndLongOnesComeInPieces) {
     using Lines = std::vector<std::string>;
     const std::string x(255, 'x');
@@ -230,6 +278,8 @@ TEST_F(Files, AStreamIsWrittenAndWalked) {
     EXPECT_EQ(fs_streamSeekRelative(stream, -7), kFs<"POSITION">);
     EXPECT_EQ(fs_streamGetcText(stream).value, '\n');
     EXPECT_EQ(fs_streamTell(stream), 2u);
+    fs_streamUngetc(stream);
+    EXPECT_EQ(fs_streamTell(stream), 1u);
 
     EXPECT_TRUE(fs_streamSetEnd(stream, 5).ok());
     EXPECT_TRUE(fs_streamClose(stream).ok());

@@ -86,6 +86,8 @@ TEST(Wildcards, Outcomes) {
     };
     for (const auto& c : cases) EXPECT_EQ(scan_matchWildExact(c.text, c.pattern), c.result) << c.text << c.pattern;
     EXPECT_EQ(scan_matchWildNoCase("abc", "AB*"), 0);
+    EXPECT_EQ(scan_matchWildExactLength("abc", "ab", 2), 0);
+    EXPECT_EQ(scan_matchWildNoCaseLength("abc", "ABC", 0), 0);
     EXPECT_EQ(wideText_matchNoCase(u"\u263Aa", u"?A"), 0);
     EXPECT_EQ(wideText_matchExact(u"\u0141", u"A"), 1);
 }

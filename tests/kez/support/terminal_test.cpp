@@ -150,5 +150,23 @@ TEST_F(Console, TheBarGrowsInProportion) {
     }
 }
 
+TEST_F(Console, APercentageStaysWithinTheBar) {
+    ProgressBar bar = progress_startPercent();
+    output.take();
+    for (const auto& [percent, newMarks] : {std::pair{-1, 0u}, {20, 13u}, {250, 52u}}) {
+        progress_updatePercent(bar, percent);
+        EXPECT_EQ(output.take(), std::string(newMarks, '#'));
+    }
+    progress_endPercent(bar);
+}
+
+TEST_F(Console, TheSpinnerTurnsOnTheSpot) {
+    Spinner spinner;
+    for (int turn = 0; turn < 5; ++turn) progress_spin(spinner);
+    progress_resetSpin(spinner);
+    progress_clearSpin();
+    EXPECT_EQ(output.take(), "-\r\\\r|\r/\r-\r-\r \r");
+}
+
 }  // namespace
 }  // namespace qrx::kez

@@ -100,8 +100,9 @@ TEST_F(Parser, StoresAreTypedAndNeverUndone) {
 }
 
 TEST_F(Parser, RowsLeadOnOrBack) {
-    const TParseTable range = {
-        {decimal(kTooLarge).check([](u32 n) { return n < 64 ? kSuccess : kTooLarge; })}, {character(':')}, {decimal(kTooLarge)}};
+    const TParseTable range = {{decimal(kTooLarge).check([](u32 n) { return n < 64 ? kSuccess : kTooLarge; })},
+                               {character(':')},
+                               {decimal(kTooLarge)}};
     const TParseTable list = {
         {keyword("none").exit(), keyword("dump").fail(kRefused), keyword("lost").goTo("nowhere"), nothing()},
         labelled("item", {rule(range).store(note()), decimal(kTooLarge).store(note())}),
@@ -115,7 +116,7 @@ TEST_F(Parser, RowsLeadOnOrBack) {
                     {"lost", "BADSTATE at 0+0"},
                     {"1,640", "ERROR at 2+3"},
                     {"1,4294967297", "ERROR at 2+10"},
-{"1,", "NEEDMORE at 2+0"},
+                    {"1,", "NEEDMORE at 2+0"},
                 });
 }
 
