@@ -48,9 +48,11 @@ struct Mishap {
     static inline int step = 0;
     static inline int stepsSeen = 0;
     static inline int signal = 0;  // none: the step fails
+    static inline StoreStep struck{};
 
-    static SystemError strike(StoreStep) {
+    static SystemError strike(StoreStep kind) {
         if (stepsSeen++ != step) return {};
+        struck = kind;
         if (signal == 0) return {ENOSPC};
         std::raise(signal);
         return {};
@@ -168,20 +170,54 @@ TEST_F(Failures, AKilledToolLeavesTheOldFileOrTheNew) {
     });
 }
 
-TEST_F(Failures, TheEditorReportsEveryFailedStep) {
-    const std::string design(ByteView(smallDesign().bytes).chars());
-    for (const char* commands : {"delete 4:6", "remove 5:9", "modify length=40 4", "backup", "open copy\nwrite 4:end",
-                                 "set journal log\ntype 4"}) {
-        const Files files{{"a.dgn", design}, {"a.kez", std::string(commands) + "\nexit\n"}};
-        restore(files);
-        clean = Mishap::during(kez::kez_main, {"a.dgn", "@a.kez"}, kNever);
-        const int steps = Mishap::stepsSeen;
-        ASSERT_GT(steps, 1) << clean.output;
-        for (int step = 0; step < steps; ++step) {
-            restore(files);
-            const Outcome outcome = Mishap::during(kez::kez_main, {"a.dgn", "@a.kez"}, step);
-            EXPECT_NE(outcome.output.find("DISKFULL"), std::string::npos) << commands << step << outcome.output;
+// The editor's design file is changed in place, so a failed write may leave a change half made. But the file has its
+// room before a byte moves, and every other design file is as it was or as it should become.
+TEST_F(Failures, TheEditorReportsEveryFailedStepAndLosesNoFile) {
+    const std::string sound(smallDesign().chars());
+    const char* const jobs[] = {
+        "delete 4:6",
+        "remove 5:9",
+        "modify length=40 4",
+        "modify length=40 12",
+        "demarcate 9",
+        "modify color=2 4",
+        "backup",
+        "backup old",
+        "open/append more\nwrite 4:end",
+        "open copy\nwrite 4:end",
+        "set journal log\ntype 4",
+    };
+    for (const char* commands : jobs) {
+        before = {
+            {"a.dgn", sound}, {"more.ext", sound}, {"old.bak", "old"}, {"a.kez", commands + std::string("\nexit\n")}};
+        const auto edit = [&](int step) {
+            restore(before);
+            return Mishap::during(kez::kez_main, {"a.dgn", "@a.kez"}, step);
+        };
+        clean = edit(kNever);
+        ASSERT_EQ(clean.status, 0) << clean.output;
+        after = snapshot();
+        ASSERT_NE(after, before) << clean.output;
+        const bool grows = after["a.dgn"].size() > sound.size();
+        bool roomWasRefused = false;
+
+        for (int step = 0, steps = Mishap::stepsSeen; step < steps; ++step) {
+            SCOPED_TRACE(commands + (", step " + std::to_string(step)));
+            const Outcome outcome = edit(step);
+            EXPECT_NE(outcome.output.find("FS-E-DISKFULL"), std::string::npos) << outcome.output;
+            EXPECT_EQ(outcome.status, 1);
+
+            Files left = snapshot();
+            if (grows && Mishap::struck == StoreStep::Resize) {
+                roomWasRefused = true;
+                EXPECT_EQ(left, before);
+            }
+            if (after["a.dgn"] != sound) left.erase("a.dgn");
+            left.erase("copy.ext");  // these two are new, and grow with every command
+            left.erase("log.jnl");
+            for (const auto& file : left) EXPECT_TRUE(holds(before, file) || holds(after, file)) << file.first;
         }
+        EXPECT_EQ(roomWasRefused, grows) << commands;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "kez/commands/search.h"
 #include "kez/support/progress.h"
 #include "kez/support/terminal.h"
+#include "platform/output_file.h"
 
 namespace qrx::kez {
 namespace {
@@ -35,14 +36,16 @@ bool checkWritten(Editor& editor, CondValue status) {
     return status.ok();
 }
 
-CondValue copyBytes(DesignFile& design, FsFile& copy) {
+CondValue statusOf(SystemError error) { return fs_statusFromErrno(error.number); }
+
+CondValue copyBytes(DesignFile& design, File& copy) {
     std::vector<u8> buffer(kCopyBufferSize);
     CondValue status = kSuccess;
     ProgressBar bar = progress_start(design.size);
     for (u32 copied = 0; status.ok() && copied < design.size;) {
         const std::span<u8> piece = std::span(buffer).first(std::min<size_t>(buffer.size(), design.size - copied));
         status = designFile_readBytes(design, copied, piece);
-        if (status.ok()) status = fs_fileWrite(copy, piece);
+        if (status.ok()) status = statusOf(copy.write(piece).error);
         copied += static_cast<u32>(piece.size());
         progress_update(bar, copied);
     }
@@ -50,12 +53,31 @@ CondValue copyBytes(DesignFile& design, FsFile& copy) {
     return status;
 }
 
-// The room is taken before the first byte is written, so that a full disk leaves an earlier backup as it was.
-CondValue fillBackup(DesignFile& design, FsFile& backup) {
-    CondValue status = fs_fileSetEnd(backup, design.size);
-    if (status.ok()) status = copyBytes(design, backup);
-    if (status.ok()) status = fs_fileSync(backup);
-    return status.ok() ? fs_fileClose(backup) : status;
+// The copy gets its name only when it is whole and on the disk. No failure costs an earlier backup, or leaves something
+// that could be taken for one.
+CondValue writeBackup(DesignFile& design, const FsSpec& spec) {
+    qrx::OutputFile copy;
+    CondValue status = statusOf(copy.open(fs_specPath(spec), OutputKind::Library));
+    if (status.ok()) status = copyBytes(design, copy.file());
+    return status.ok() ? statusOf(copy.commit()) : status;
+}
+
+// Both answer none after a report.
+std::optional<OutputFile> createOutput(Editor& editor, const FsSpec& spec) {
+    cmd_close(editor);
+    Outcome<OutputFile> created = cmd_createOutputFile(editor.file->design, spec);
+    return checkWritten(editor, created.status) ? std::optional(std::move(created.value)) : std::nullopt;
+}
+
+// A file that is refused leaves the open one open.
+std::optional<OutputFile> appendToOutput(Editor& editor, const FsSpec& spec) {
+    Outcome<OutputFile> opened = cmd_appendOutputFile(editor.file->design, spec);
+    if (!opened.ok()) {
+        msgFac_signal(opened.status);
+        return std::nullopt;
+    }
+    cmd_close(editor);
+    return std::move(opened.value);
 }
 
 }  // namespace
@@ -74,22 +96,18 @@ bool kez_mayUseAs(const Editor& editor, const FsSpec& spec, FileRole role) {
 void cmd_backup(Editor& editor, std::string_view name) {
     EditedFile& file = *editor.file;
     const bool updating = name.empty() && file.backup;
-    FsFile backup{.spec = updating ? *file.backup : fs_specApplyDefaults(file.spec, name, ".bak")};
-    if (!kez_mayUseAs(editor, backup.spec, FileRole::Backup)) return;
-    const bool exists = fs_specExists(backup.spec);
+    const FsSpec spec = updating ? *file.backup : fs_specApplyDefaults(file.spec, name, ".bak");
+    if (!kez_mayUseAs(editor, spec, FileRole::Backup)) return;
     if (updating) {
         term_output(kKez<"BAKUPDATE">);
     } else {
         file.backup.reset();
-        const Message<"s"> notice = exists ? kKez<"BAKOVERWRITE"> : kKez<"BAKCREATE">;
-        kez_printPath(kBackupIndent, msgFac_format(notice, fs_fileGetPath(backup)));
+        const Message<"s"> notice = fs_specExists(spec) ? kKez<"BAKOVERWRITE"> : kKez<"BAKCREATE">;
+        kez_printPath(kBackupIndent, msgFac_format(notice, fs_specFullPath(spec)));
     }
-    if (const CondValue status = exists ? fs_fileOpen(backup) : fs_fileCreate(backup); !status.ok()) {
-        msgFac_signal(status);
-        return;
-    }
-    file.backup = backup.spec;
-    if (checkWritten(editor, fillBackup(file.design, backup)) && term_options().has(Option::Summary)) {
+    if (!checkWritten(editor, writeBackup(file.design, spec))) return;
+    file.backup = spec;
+    if (term_options().has(Option::Summary)) {
         term_output(kKez<"BAKCOMPLETE">);
         term_outputLine("");
     }
@@ -97,31 +115,16 @@ void cmd_backup(Editor& editor, std::string_view name) {
 
 void cmd_openJournal(Editor& editor, std::string_view name) {
     const FsSpec spec = fs_specApplyDefaults(editor.file->spec, name, ".jnl");
-    if (!kez_mayUseAs(editor, spec, FileRole::Journal)) return;
-    if (const CondValue status = term_openJournal(spec); !status.ok()) {
-        msgFac_signal(status);
-    }
+    if (kez_mayUseAs(editor, spec, FileRole::Journal)) checkWritten(editor, term_openJournal(spec));
 }
 
 void cmd_openOutput(Editor& editor, OpenMode mode, std::string_view name) {
-    DesignFile& source = editor.file->design;
     const FsSpec spec = fs_specApplyDefaults(editor.file->spec, name, ".ext");
     if (!kez_mayUseAs(editor, spec, FileRole::Output)) return;
-    const bool creating = mode == OpenMode::Create;
-    if (creating) cmd_close(editor);
-    Outcome<OutputFile> opened = creating ? cmd_createOutputFile(source, spec) : cmd_appendOutputFile(source, spec);
-    if (!opened.ok()) {
-        msgFac_signal(opened.status);
-        return;
+    if (auto output = mode == OpenMode::Create ? createOutput(editor, spec) : appendToOutput(editor, spec)) {
+        editor.output = std::move(output);
+        kez_printPath(kOutputIndent, text_format("Created Output file <%s>", fs_specFullPath(spec)));
     }
-    cmd_close(editor);
-    OutputFile& output = opened.value;
-    if (creating && !(checkWritten(editor, cmd_writeOutputHeader(output, source)) &&
-                      checkWritten(editor, cmd_flushOutputFile(output)))) {
-        return;
-    }
-    editor.output = std::move(output);
-    kez_printPath(kOutputIndent, text_format("Created Output file <%s>", fs_specFullPath(spec)));
 }
 
 void cmd_write(Editor& editor, const Selection& selection) {

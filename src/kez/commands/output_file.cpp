@@ -1,5 +1,6 @@
 #include "kez/commands/output_file.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qrx::kez {
@@ -36,25 +37,57 @@ CondValue survey(OutputFile& output) {
     if (status.ok() && designFile_isCellLibrary(target) != output.isCellLibrary) return kDgn<"ETYPFTYP">;
     if (status.ok() && target.header.is3d != output.is3d) return kDgn<"ETYPDIM">;
     for (; status.ok(); status = designFile_next(target)) {
-        output.headersWritten |= headerElementOf(output, target.current);
+        output.contents.headers |= headerElementOf(output, target.current);
     }
-    output.writeOffset = target.current.offset();
+    output.contents.end = target.current.offset();
+    output.contents.fileSize = target.size;
+    output.flushed = output.contents;
     if (status == kFs<"EOF">) return kDgn<"NOEOD">;
     return status == kDgn<"EOD"> ? kSuccess : status;
 }
 
 CondValue putWholeElement(OutputFile& output, const ElementContext& element) {
-    if (element.bytes().size() == element.size()) return fs_blockPut(output.block, output.writeOffset, element.bytes());
+    if (element.bytes().size() == element.size())
+        return fs_blockPut(output.block, output.contents.end, element.bytes());
     std::vector<u8> bytes(element.size());
     const CondValue status = designFile_readBytes(element.file(), element.offset(), bytes);
-    return status.ok() ? fs_blockPut(output.block, output.writeOffset, bytes) : status;
+    return status.ok() ? fs_blockPut(output.block, output.contents.end, bytes) : status;
+}
+
+// As far as the source has them whole.
+CondValue putHeaderElements(OutputFile& output, DesignFile& source) {
+    const u32 count = output.isCellLibrary ? 1 : kDesignHeaderCount;
+    ElementContext element(source);
+    CondValue read = designFile_readAt(element, 0, 1);
+    for (; read.ok() && element.number() <= count && element.end() <= source.size; read = element.step()) {
+        if (const CondValue written = cmd_writeOutputElement(output, element); !written.ok()) return written;
+    }
+    return kSuccess;
+}
+
+CondValue storeWithMarker(OutputFile& output) {
+    OutputContents& contents = output.contents;
+    contents.fileSize = std::max(contents.fileSize, contents.end + kWordSize);
+    const CondValue status = fs_blockPut(output.block, contents.end, bytesOf(ul16(kEndOfDesignWord)));
+    return status.ok() ? fs_blockFlush(output.block) : status;
+}
+
+// This needs no room, so a full disk does not leave the file without its marker. Opening it anew drops what waits in
+// the window. The failure that has led here is the one to report.
+void takeBackUnflushed(OutputFile& output) {
+    output.contents = output.flushed;
+    if (fs_blockOpen(output.block).ok() && storeWithMarker(output).ok()) {
+        static_cast<void>(fs_blockSetEnd(output.block, output.contents.fileSize));
+    }
 }
 
 }  // namespace
 
-Outcome<OutputFile> cmd_createOutputFile(const DesignFile& source, const FsSpec& spec) {
+Outcome<OutputFile> cmd_createOutputFile(DesignFile& source, const FsSpec& spec) {
     OutputFile output = outputLike(source, spec);
-    const CondValue status = fs_blockCreate(output.block);
+    CondValue status = fs_blockCreate(output.block);
+    if (status.ok()) status = putHeaderElements(output, source);
+    if (status.ok()) status = cmd_flushOutputFile(output);
     return {status, std::move(output)};
 }
 
@@ -65,38 +98,29 @@ Outcome<OutputFile> cmd_appendOutputFile(const DesignFile& source, const FsSpec&
     return {status, std::move(output)};
 }
 
-CondValue cmd_writeOutputHeader(OutputFile& output, DesignFile& source) {
-    const u32 count = output.isCellLibrary ? 1 : kDesignHeaderCount;
-    ElementContext element(source);
-    CondValue read = designFile_readAt(element, 0, 1);
-    for (; read.ok() && element.number() <= count && element.end() <= source.size; read = element.step()) {
-        if (const CondValue written = cmd_writeOutputElement(output, element); !written.ok()) return written;
-    }
-    return kSuccess;
-}
-
 CondValue cmd_writeOutputElement(OutputFile& output, const ElementContext& element) {
     const Flags<HeaderElement> header = headerElementOf(output, element);
-    if (element.is3d() != output.is3d || output.headersWritten.has(header)) return kSuccess;
+    if (element.is3d() != output.is3d || output.contents.headers.has(header)) return kSuccess;
     if (element.end() > element.file().size) return kFs<"EOF">;
-    if (output.writeOffset + element.size() + kWordSize > kMaxDesignFileSize) return kFs<"DISKFULL">;
+    if (output.contents.end + element.size() + kWordSize > kMaxDesignFileSize) return kFs<"DISKFULL">;
     const CondValue status = putWholeElement(output, element);
     if (status.ok()) {
-        output.writeOffset += element.size();
-        output.headersWritten |= header;
+        output.contents.end += element.size();
+        output.contents.headers |= header;
     }
     return status;
 }
 
 CondValue cmd_flushOutputFile(OutputFile& output) {
-    const CondValue status = fs_blockPut(output.block, output.writeOffset, bytesOf(ul16(kEndOfDesignWord)));
-    return status.ok() ? fs_blockFlush(output.block) : status;
+    const CondValue status = storeWithMarker(output);
+    if (status.ok()) {
+        output.flushed = output.contents;
+    } else {
+        takeBackUnflushed(output);
+    }
+    return status;
 }
 
-CondValue cmd_closeOutputFile(OutputFile& output) {
-    const CondValue flushed = cmd_flushOutputFile(output);
-    const CondValue closed = fs_blockClose(output.block);
-    return flushed.ok() ? closed : flushed;
-}
+CondValue cmd_closeOutputFile(OutputFile& output) { return fs_blockClose(output.block); }
 
 }  // namespace qrx::kez
