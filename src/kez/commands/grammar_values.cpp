@@ -54,7 +54,7 @@ TParseTable part(ValueSpec& spec) {
     using enum ValuePart;
     return {
         {character('(')},
-        {keywords<ValuePart>({{"high", High}, {"low", Low}, {"long", Long}, {"swap", Swap}}).set(spec.part)},
+        {keywords<ValuePart>({{"high", High}, {"low", Low}, {"swap", Swap}, {"long", Long}}).set(spec.part)},
         {character(')')},
     };
 }

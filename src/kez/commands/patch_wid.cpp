@@ -151,6 +151,7 @@ bool patch_wid(Editor& editor) {
         if (request.command == PatchCommand::Quit) return false;
         if (request.command == PatchCommand::Save) {
             if (isAsStored(extent) || storeExtent(design, extent)) return true;
+            if (!design.writeStatus.ok()) return false;
             msgFac_signal(kKez<"PATWIDMAXCPX">);
         } else if (request.command == PatchCommand::List) {
             listAroundEnd(extent, request.number.value_or(editor.settings.listCount), design.display);

@@ -91,7 +91,7 @@ bool leadsToSoundElement(const ElementContext& element) {
 bool patch_wtf(Editor& editor) {
     DesignFile& design = editor.file->design;
     const ElementContext& element = design.current;
-    const u32 original = element.wordsToFollow();
+    const u32 wordsBefore = element.wordsToFollow();
     std::optional<u32> found;
     for (;;) {
         const auto [command, number] = patch_readRequest(editor, kPrompt);
@@ -100,7 +100,7 @@ bool patch_wtf(Editor& editor) {
         switch (command) {
         case PatchCommand::Save: return true;
         case PatchCommand::None:
-        case PatchCommand::Quit: applyLength(design, original); return false;
+        case PatchCommand::Quit: applyLength(design, wordsBefore); return false;
         case PatchCommand::List: listFollowing(element, count, design.display); continue;
         case PatchCommand::Verify: verifyFollowing(element, count); continue;
         case PatchCommand::More: applyLength(design, limitedLength(words + number.value_or(1))); break;

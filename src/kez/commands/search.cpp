@@ -28,12 +28,19 @@ bool search_match(EditedFile& file) {
         return true;
     }
     const bool matches = element.elemClass().meets(element, criteria);
-    if (matches && element.elemClass().isComplexHeader()) {
-        file.lastMatchedHeader = element.number();
-    } else if (file.lastMatchedHeader == element.number()) {
-        file.lastMatchedHeader = 0;
-    }
+    if (matches && element.elemClass().isComplexHeader()) file.lastMatchedHeader = element.number();
     return matches;
+}
+
+// A header that an earlier command has found brings in its components only if it meets this command's criteria too.
+void recheckMatchedHeader(SearchWalk& walk) {
+    DesignFile& design = walk.file.design;
+    u32& header = walk.file.lastMatchedHeader;
+    if (header == 0 || !design.search.asks(Criterion::ExpandComplex)) return;
+    if (!designFile_position(design, header).ok() || !design.current.elemClass().meets(design.current, design.search)) {
+        header = 0;
+    }
+    designFile_position(design, walk.start);
 }
 
 // ---- Steps ----
@@ -236,6 +243,7 @@ CondValue search_first(SearchWalk& walk, const Selection& selection) {
     if (selection.kind == SelectionKind::Select) {
         return CondValue();  // there is no set of selected elements to take
     }
+    recheckMatchedHeader(walk);
     const Selection plain = withoutKeyword(selection);
     const CondValue status = goToFirst(walk, plain.first, plain.kind);
     if (status.ok() && plain.kind == SelectionKind::FromTo) return endAt(walk, plain.second);

@@ -108,6 +108,7 @@ TEST_F(GrammarTest, ValuesHaveAKindAndAPart) {
     const std::tuple<const char*, ValuePart, i32> integers[] = {
         {"010", ValuePart::Word, 8},          {"%d-5", ValuePart::Word, -5},       {"%o17", ValuePart::Word, 15},
         {"(high)%xfe", ValuePart::High, 254}, {"%x(swap)10", ValuePart::Swap, 16}, {"(long)0x10", ValuePart::Long, 16},
+        {"(lo)7", ValuePart::Low, 7},
     };
     for (const auto& [text, part, integer] : integers) {
         const ValueSpec value = valueOf(text);
