@@ -30,6 +30,12 @@ gather_cases() {
         grep -E '^[$>] ' "$transcript" | grep -oE "'[^']*'" | tr -d "'" |
             split -l 6 --additional-suffix=.kez - "$work/cases/$(basename "$(dirname "$transcript")")-" || true
     done
+    sed -nE 's/^ +(KeZ|Patch W..)> //p' data/kezhelp.txt | sed 's/  .*//' |
+        split -l 6 --additional-suffix=.kez - "$work/cases/example-"
+
+    # Its tables of messages make override files that name every row.
+    grep -rl 'msgFac_table("' src/kez | xargs sed -nE 's/.*msgFac_table\("(\w+)".*/:\1/p; s/.*\{0x\w+, *"(\w+)", *"(.*)"\},$/\1:\2/p' |
+        csplit --quiet --prefix="$work/cases/facility-" --suffix-format=%d.mgx - '/^:/' '{*}'
 }
 
 seed() {

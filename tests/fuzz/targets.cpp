@@ -1,9 +1,11 @@
 #include "fuzz/targets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/path.h"
+#include "platform/standard_input.h"
 #include "support/design/samples.h"
 #include "support/programs.h"
 #include "tools/str_util.h"
@@ -103,11 +105,6 @@ void edit(std::string_view commands) {
     runProgram(kez::kez_main, {"in.dgn", "@in.kez"});
 }
 
-void writeSmallDesign() {
-    static const Design design = smallDesign();
-    writeFile("in.dgn", ByteView(design.bytes).chars());
-}
-
 void designFile(std::string_view input) {
     writeFile("in.dgn", input);
     edit("type/full whole\ndump 2:9\nverify whole\nshow all");
@@ -126,32 +123,62 @@ void designFile(std::string_view input) {
     }
 }
 
-// Commands write the files that they name, so only such as cannot name one outside the current folder are run.
-bool staysInFolder(std::string_view commands) {
-    for (size_t at = commands.find('/'); at != commands.npos; at = commands.find('/', at + 1)) {
-        if (at == 0 || !strUtil_isLetterOrDigit(commands[at - 1])) return false;
+// Types the lines at the editor. Unlike a command file they answer its questions too, and go on after a mistake.
+Outcome typeAtEditor(std::string_view lines) {
+    stream_in().divert(std::string("set output/nopage\n").append(lines));
+    Outcome outcome = runProgram(kez::kez_main, {"in.dgn"});
+    stream_in().divert(std::nullopt);
+    return outcome;
+}
+
+// Commands write the files that they name. It takes quotes or a backslash to name one in another folder, so those are
+// left only to commands that name none. No command file is run: a journal that runs itself grows without measure.
+std::string confinedToFolder(std::string_view lines) {
+    constexpr std::string_view kNamingNoFile[] = {"type ", "find ", "modify ", "evaluate ", "set search", "set prompt"};
+    std::string confined;
+    for (const std::string_view line : strUtil_split(lines, '\n')) {
+        const bool namesNoFile =
+            std::ranges::any_of(kNamingNoFile, [line](auto verb) { return line.starts_with(verb); });
+        const std::string_view barred = namesNoFile ? "@\r" : "@\r\"\\";
+        std::ranges::copy_if(line, std::back_inserter(confined),
+                             [barred](char c) { return barred.find(c) == barred.npos; });
+        confined += '\n';
     }
-    return commands.find('\\') == commands.npos && commands.find("..") == commands.npos;
+    return confined;
+}
+
+// The lengths of the inputs choose among the sample files.
+void writeSomeDesign(size_t choice) {
+    static const Design designs[] = {smallDesign(), sampleDesign2d(), sampleDesign3d(), sampleCellLibrary()};
+    writeFile("in.dgn", designs[choice % std::size(designs)].chars());
 }
 
 void commandLine(std::string_view input) {
-    writeSmallDesign();
-    if (staysInFolder(input)) edit(input);
+    writeSomeDesign(input.size());
+    typeAtEditor(confinedToFolder(input));
 }
 
 void helpLibrary(std::string_view input) {
-    const ScopedVariable folder("KEZ_HELPLIB", ".");
-    writeFile("kezhelp.txt", input);
-    writeSmallDesign();
-    edit("help\nhelp patch wtf\nhelp type/full\nhelp *\nhelp s");
+    const ScopedVariable folder("QV_KEZ", ".");
+    writeFile("kezhelp.txt", std::string("#1 known\nThe known text.\n#\n").append(input));
+    writeSomeDesign(0);
+
+    // Each answer meets a Topic, a Subtopic or a More prompt, whichever the library has led to.
+    const Outcome outcome =
+        typeAtEditor("help known\n\n\n"
+                     "help\n\n?\nco\n?\n/\n*\n\n\n\nhelp patch wtf\n?\n\n\nhelp type/full\ns\n\n\nhelp * *\n\n\nd\n\n");
+    require(outcome.output.find("The known text.") != std::string::npos, "the help library is read", outcome);
 }
 
 void overrideFile(std::string_view input) {
     const ScopedVariable folder("KEZ_HELPLIB", ".");
-    writeFile(std::string(path_fileName(path_program().value())) + ".mgx", input);
-    static const Design design = sampleDesign2d();
-    writeFile("in.dgn", ByteView(design.bytes).chars());
-    edit("type/full whole\nverify whole\nshow all\nnonsense\nkez missing");
+    writeFile(std::string(path_fileName(path_program().value())) + ".mgx",
+              std::string(input).append("\n:FS\nNOFILE:overridden\n"));
+    writeSomeDesign(input.size());
+    const Outcome outcome =
+        typeAtEditor("type/full whole\nsummary whole\nmodify pbits=locked 4:9/logging\nverify whole/all\n"
+                     "delete whole\nrepair whole/logging\nbackup\nshow all\nnonsense\nkez missing\n");
+    require(outcome.output.find("NOFILE: overridden") != std::string::npos, "the override file is read", outcome);
 }
 
 constexpr FuzzTarget kTargets[] = {
