@@ -19,7 +19,7 @@ from generate import generate  # noqa: E402
 
 # C with the sizes and the arithmetic of QRX.
 HOST_FLAGS = ["-xc", "-std=gnu99", "-w", "-fwrapv", "-fsigned-char", "-fno-strict-aliasing", "-ffp-contract=off"]
-HOST_PRELUDE = "int printf(const char *, ...);\n#define long int\n#define float double\n#line 1\n"
+HOST_PRELUDE = "int printf(const char *, ...);\n#define long int\n#define float double\n#define far\n#line 1\n"
 TIMEOUT_SECONDS = 60
 
 

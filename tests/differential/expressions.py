@@ -1,7 +1,7 @@
 """Random expressions whose value C defines, given that signed arithmetic wraps."""
 
-from model import (DOUBLE, INTEGERS, LONG, Array, Expr, Record, Scalar, assignment, binary, call, cast, choice,
-                   literal, postfix, prefix)
+from model import (CHAR, DOUBLE, INTEGERS, LONG, UCHAR, Array, Expr, Record, Scalar, assignment, binary, call, cast,
+                   choice, far_pointer_to, literal, postfix, prefix)
 
 COMPARISONS = ["<", ">", "<=", ">=", "==", "!="]
 EDGES = [0, 0, 1, 1, 2, 3, 7, 8, 31, 126, 127, 128, 255, 256, 32767, 32768, 65535, 65536, 0x7FFFFFFF]
@@ -14,7 +14,8 @@ class FullExpression:
     """Builds the parts of one full expression.
 
     C leaves the order of evaluation open, so a variable is either read, any number of times, or changed once and
-    not read elsewhere. Functions that return a value touch no variable but their own.
+    not read elsewhere. Functions that return a value change only their own variables, and read besides only the
+    arrays that they are given.
     """
 
     def __init__(self, random, scope):
@@ -75,7 +76,18 @@ class FullExpression:
     def scalar_place(self, depth, change=False):
         """A scalar object and its type, or None when every variable is taken."""
         variable = self.claim(self.scope.variables, change)
-        return variable and self.descend(*self.start_of(variable), depth)
+        return variable and self.detour(*self.descend(*self.start_of(variable), depth), depth)
+
+    def detour(self, place, ctype, depth):
+        """Now and then reaches the object, or one of its bytes, through a pointer that is made on the spot."""
+        if ctype.width or self.chance(0.88):
+            return place, ctype
+        address = prefix("&", place)
+        if not ctype.is_double and self.chance(0.4):
+            byte = self.random.choice([CHAR, UCHAR])
+            return self.element(prefix(f"({byte.name} *)", address), ctype.bits // 8, depth), byte
+        casts = self.random.choice(["", f"({ctype.name} *)(void *)", f"({far_pointer_to(ctype)})"])
+        return prefix("*", prefix(casts, address) if casts else address), ctype
 
     # Integers
 
@@ -160,6 +172,18 @@ class FullExpression:
         operand = prefix("-", self.integer(depth) if self.chance(0.7) else self.double(depth))
         return cast(LONG, Expr(f"sizeof({operand.text})", constant=True))
 
+    def character(self, depth):
+        return self.element(Expr(r'"a\377\0\x7f" "1\t\"\\"'), 8, depth)
+
+    def macro(self, depth):
+        """Each use has a macro of its own, since none may stand in its own arguments. The body may name a variable
+        that has the name of another macro's parameter."""
+        other = self.integer_leaf(0).text
+        parameter = self.random.choice([v.name for v in self.scope.variables if v.name not in other] or ["x"])
+        name = f"MACRO{len(self.scope.macros)}"
+        self.scope.macros.append(f"#define {name}({parameter}) (({parameter}) ^ ({other}))")
+        return call(name, self.integer(depth))
+
     def integer_change(self, depth):
         changed = self.change(depth)
         if not changed:
@@ -175,7 +199,8 @@ class FullExpression:
             return self.integer_leaf(depth)
         return self.pick({self.integer_leaf: 8, self.arithmetic: 20, self.unary: 5, self.conversion: 10,
                           self.comparison: 4, self.logical: 3, self.conditional: 3, self.integer_change: 7,
-                          self.integer_call: 3, self.sequence: 1, self.pointer_arithmetic: 1, self.size: 0.5})(depth - 1)
+                          self.integer_call: 3, self.sequence: 1, self.pointer_arithmetic: 1, self.size: 0.5,
+                          self.character: 0.5, self.macro: 1})(depth - 1)
 
     # Doubles
 
@@ -239,6 +264,9 @@ class FullExpression:
         return assignment(place, operator + "=", self.right_operand(operator, depth)), ctype
 
     def argument(self, function, ctype, depth):
+        if isinstance(ctype, Array):
+            array = self.claim([v for v in self.scope.variables if v.type == ctype], change=False)
+            return array and Expr(array.name)
         if function.prototyped:
             return self.value_for(ctype, depth)
         return call("within", self.double(depth), DOUBLE_LIMIT) if ctype.is_double else self.integer(depth)
@@ -252,7 +280,7 @@ class FullExpression:
         function = self.random.choice(functions)
         scope.function.cost += function.cost * scope.repeats
         arguments = [self.argument(function, parameter.type, depth - 1) for parameter in function.parameters]
-        return call(self.random.choice(function.callers), *arguments)
+        return call(self.random.choice(function.callers), *arguments) if all(arguments) else None
 
     def effect(self, depth):
         """An expression for a place where its value is not used."""

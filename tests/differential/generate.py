@@ -10,8 +10,9 @@ from dataclasses import dataclass, field, replace
 from random import Random
 
 from expressions import FullExpression
-from model import (CHAR, DOUBLE, INTEGERS, LONG, PRECEDENCE, SCALARS, SHORT, UCHAR, ULONG, USHORT, Array, Expr, Function,
-                   Pointer, Record, Scalar, Variable, assignment, binary, cast, choice, declaration, scalars_of)
+from model import (ASSIGNED, CHAR, DOUBLE, INTEGERS, LONG, SCALARS, SHORT, TYPEDEFS, UCHAR, ULONG, USHORT, Array, Expr,
+                   Function, Pointer, Record, Scalar, Variable, assignment, binary, cast, choice, declaration,
+                   scalars_of)
 
 PRELUDE = r"""void show(long line, long value) { printf("%d: %d\n", line, value); }
 void showDouble(long line, double value) { printf("%d: %.17g\n", line, value == 0 ? 0.0 : value); }
@@ -31,6 +32,7 @@ class Scope:
     variables: list = field(default_factory=list)
     pointers: list = field(default_factory=list)
     functions: list = field(default_factory=list)
+    macros: list = field(default_factory=list)  # the definitions of the whole program
     repeats: int = 1  # how often the enclosing loops run
     exits: tuple = ()  # the statements that may leave from here
 
@@ -42,7 +44,7 @@ def innermost(ctype):
 class Program:
     def __init__(self, seed):
         self.random = Random(seed)
-        self.lines = [PRELUDE]
+        self.lines = []
         self.indent = 0
         self.names = 0
         self.records = [SMALL]
@@ -90,7 +92,8 @@ class Program:
         return replace(unit, width=self.random.choice([1, unit.bits, unit.bits - 1, self.random.randint(1, unit.bits)]))
 
     def define_record(self):
-        types = [self.bit_field() if self.chance(0.5) else self.object_type(1) for _ in range(self.random.randint(1, 6))]
+        count = self.random.randint(1, 6)
+        types = [self.bit_field() if self.chance(0.5) else self.object_type(1) for _ in range(count)]
         gap = self.random.randint(120, 300) * self.chance(0.2)
         record = Record(self.name("struct s"), tuple((self.name("m"), ctype) for ctype in types), gap)
         with self.braces(record.name, ";"):
@@ -102,13 +105,13 @@ class Program:
 
     def initialiser(self, ctype):
         if isinstance(ctype, Scalar):
-            constants = FullExpression(self.random, Scope())
+            constants = FullExpression(self.random, Scope(macros=self.scope.macros))
             if ctype.is_double and self.chance(0.7):
                 return constants.double_constant().text
             for _ in range(10):
                 value = constants.integer(self.random.randrange(3))
                 if value.constant:  # QRX takes no char or short constant for a bit field
-                    return (cast(LONG, value) if ctype.width else value).at(PRECEDENCE["="])
+                    return (cast(LONG, value) if ctype.width else value).at(ASSIGNED)
             return "0"
         if isinstance(ctype, Array) and ctype.element in (CHAR, UCHAR) and self.chance(0.5):
             pieces = self.random.choices(["a", "Z", r"\n", r"\000", r"\377", r"\"", '" "q'], k=ctype.count)
@@ -145,7 +148,7 @@ class Program:
             if self.scope.function.result is None and self.chance(0.1):
                 self.define_static("static ")
             elif isinstance(variable.type, Scalar):
-                value = self.expression().value_for(variable.type, 2).at(PRECEDENCE["="])
+                value = self.expression().value_for(variable.type, 2).at(ASSIGNED)
                 self.put(f"{declaration(variable.type, variable.name)} = {value};")
                 self.scope.variables.append(variable)
             elif len(list(scalars_of(variable.type, ""))) <= MAX_LOCAL_SCALARS:
@@ -178,7 +181,7 @@ class Program:
         expression = self.expression()
         ctype = DOUBLE if self.chance(0.15) else LONG
         value = expression.double(self.depth()) if ctype.is_double else expression.integer(self.depth())
-        return self.show(value.at(PRECEDENCE["="]), ctype)
+        return self.show(value.at(ASSIGNED), ctype)
 
     def call_statement(self, _):
         """A procedure runs only after all its arguments are evaluated, so it may use what they change."""
@@ -208,9 +211,10 @@ class Program:
         record = innermost(target.type)
 
         def source():
-            variable = expression.claim([v for v in self.scope.variables if innermost(v.type) == record], False)
+            alike = [v for v in self.scope.variables if innermost(v.type) == record]
+            variable = expression.claim(alike, change=False) or target
             called = self.chance(0.5) and expression.call_of(lambda result: result == record, 2)
-            return called or expression.descend(Expr((variable or target).name), (variable or target).type, 0, Record)[0]
+            return called or expression.descend(Expr(variable.name), variable.type, 0, Record)[0]
 
         value = choice(expression.condition(2), source(), source()) if self.chance(0.3) else source()
         place, _ = expression.descend(Expr(target.name), target.type, 1, Record)
@@ -234,6 +238,9 @@ class Program:
 
     def if_statement(self, nesting):
         self.block(f"if ({self.expression().condition(self.depth()).text})", nesting)
+        if self.chance(0.2):
+            self.put(f"else if ({self.expression().condition(1).text})")
+            self.effect_statement(0)
         if self.chance(0.5):
             self.block("else", nesting)
 
@@ -276,7 +283,7 @@ class Program:
         kinds = {self.effect_statement: 12, self.show_statement: 10, self.call_statement: 2, self.pointer_statement: 2,
                  self.copy_statement: 2, self.exit_statement: 1}
         if nesting > 0:
-            kinds.update({self.if_statement: 3, self.loop_statement: 3, self.switch_statement: 2, self.goto_statement: 1})
+            kinds |= {self.if_statement: 3, self.loop_statement: 3, self.switch_statement: 2, self.goto_statement: 1}
         self.random.choices(list(kinds), list(kinds.values()))[0](nesting)
 
     def block(self, head, nesting, tail="", **changes):
@@ -289,7 +296,7 @@ class Program:
 
     def function_head(self, function):
         parameters = [declaration(parameter.type, parameter.name) for parameter in function.parameters]
-        head = f"{self.random.choice(['', 'static '])}{function.result.name if function.result else 'void'} {function.name}"
+        head = self.random.choice(["", "static "]) + f"{function.result_name} {function.name}"
         if function.prototyped:
             return f"{head}({', '.join(parameters) or 'void'})"
         names = ", ".join(parameter.name for parameter in function.parameters)
@@ -298,6 +305,9 @@ class Program:
     def define_function(self, result):
         count = self.random.choice([0, 1, 2, 2, 3, 4, 18])
         parameters = [Variable(self.name("a"), self.random.choice(SCALARS)) for _ in range(count)]
+        arrays = [variable.type for variable in self.scope.variables if isinstance(variable.type, Array)]
+        if result and arrays and self.chance(0.4):
+            parameters.append(Variable(self.name("a"), self.random.choice(arrays), writable=False))
         function = Function(self.name("f"), result, parameters, prototyped=self.chance(0.75))
         outside = {"variables": [], "pointers": []} if result else {}
         with self.braces(self.function_head(function), function=function, **outside):
@@ -307,7 +317,7 @@ class Program:
                 self.put("struct small result;")
             self.define_locals(self.random.randint(1, 4))
             if result == SMALL:
-                self.put("result.low = result.high = result.rest = " + self.expression().integer(2).at(2) + ";")
+                self.put("result.low = result.high = result.rest = " + self.expression().integer(2).at(ASSIGNED) + ";")
                 self.scope.variables.append(Variable("result", SMALL))
             for _ in range(self.random.randint(1, 4) if result else self.random.randint(6, 12)):
                 self.statement(1 if result else 2)
@@ -322,8 +332,9 @@ class Program:
         if self.chance(0.6):
             return []
         name = self.name("fp")
-        types = (", ".join(parameter.type.name for parameter in function.parameters) or "void") * function.prototyped
-        self.put(f"{function.result.name if function.result else 'void'} (*{name})({types}) = {function.name};")
+        parameters = ", ".join(declaration(parameter.type, parameter.name) for parameter in function.parameters)
+        types = (parameters or "void") * function.prototyped
+        self.put(f"{function.result_name} (*{name})({types}) = {function.name};")
         return [name, f"(*{name})", f"({name} ? {name} : {function.name})"]
 
     def text(self):
@@ -337,11 +348,11 @@ class Program:
         with self.braces("int main()", function=Function("main", None, [], prototyped=False)):
             for procedure in procedures:
                 arguments = self.expression()
-                values = [arguments.argument(procedure, p.type, 1).at(PRECEDENCE["="]) for p in procedure.parameters]
+                values = [arguments.argument(procedure, p.type, 1).at(ASSIGNED) for p in procedure.parameters]
                 self.put(f"{procedure.name}({', '.join(values)});")
             self.show_all(self.scope.variables)
             self.put("return 0;")
-        return "\n".join(self.lines) + "\n"
+        return "\n".join([TYPEDEFS, PRELUDE, *self.scope.macros, *self.lines]) + "\n"
 
 
 def generate(seed):

@@ -26,8 +26,17 @@ UCHAR = Scalar("unsigned char", 8, signed=False)
 USHORT = Scalar("unsigned short", 16, signed=False)
 ULONG = Scalar("unsigned long", 32, signed=False)
 DOUBLE = Scalar("double", 64)
-INTEGERS = [CHAR, SHORT, LONG, UCHAR, USHORT, ULONG, Scalar("int", 32), Scalar("unsigned", 32, signed=False)]
+INTEGERS = [CHAR, SHORT, LONG, UCHAR, USHORT, ULONG, Scalar("int", 32), Scalar("unsigned", 32, signed=False),
+            Scalar("Byte", 8, signed=False), Scalar("Half", 16)]
 SCALARS = INTEGERS + [DOUBLE, Scalar("float", 64)]
+
+
+def far_pointer_to(ctype):
+    return "far_" + ctype.name.replace(" ", "_")
+
+
+TYPEDEFS = "typedef unsigned char Byte; typedef short int Half;\n" + " ".join(
+    f"typedef {ctype.name} far *{far_pointer_to(ctype)};" for ctype in SCALARS)
 
 
 @dataclass(frozen=True)
@@ -71,6 +80,10 @@ class Function:
     callers: list = field(default_factory=list)  # the spellings by which it can be called
     cost: int = 1  # statements that one call runs, roughly
 
+    @property
+    def result_name(self):
+        return self.result.name if self.result else "void"
+
 
 def declaration(ctype, declarator):
     while isinstance(ctype, Array):
@@ -93,6 +106,7 @@ def scalars_of(ctype, path):
 
 LEVELS = [",", "=", "?", "||", "&&", "|", "^", "&", "== !=", "< > <= >=", "<< >>", "+ -", "* / %"]
 PRECEDENCE = {operator: level for level, operators in enumerate(LEVELS) for operator in operators.split()}
+ASSIGNED = PRECEDENCE["="]  # the level of arguments and initialisers too
 UNARY = len(LEVELS)
 POSTFIX = UNARY + 1
 
@@ -132,7 +146,7 @@ def cast(ctype, operand):
 
 
 def assignment(target, operator, value):
-    return Expr(f"{target.at(UNARY)} {operator} {value.at(PRECEDENCE['='])}", PRECEDENCE["="])
+    return Expr(f"{target.at(UNARY)} {operator} {value.at(ASSIGNED)}", ASSIGNED)
 
 
 def choice(condition, yes, no):
@@ -142,4 +156,4 @@ def choice(condition, yes, no):
 
 
 def call(callee, *arguments):
-    return Expr(f"{callee}({', '.join(argument.at(PRECEDENCE['=']) for argument in arguments)})")
+    return Expr(f"{callee}({', '.join(argument.at(ASSIGNED) for argument in arguments)})")
