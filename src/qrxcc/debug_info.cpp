@@ -148,7 +148,9 @@ void debugInfo_noteType(DebugInfo& debug, TypeRecord& type) {
 }
 
 void debugInfo_noteMembers(DebugInfo& debug, TypeRecord& aggregate) {
-    if (aggregate.debugIndex != kNoDebugIndex) noteMemberTypes(debug, numberMembers(debug, aggregate));
+    if (aggregate.debugIndex == kNoDebugIndex) return;
+    noteName(debug, aggregate.tag);  // one of the host's structures gets its tag only now
+    noteMemberTypes(debug, numberMembers(debug, aggregate));
 }
 
 void debugInfo_noteSymbol(DebugInfo& debug, Declaration& declaration) {

@@ -24,11 +24,7 @@ bool isDataObject(DeclKind kind) {
     return kind == DeclKind::Variable || kind == DeclKind::StaticLocal || kind == DeclKind::StringLiteral;
 }
 
-void placeUninitialised(FrontEnd& fe, SymbolTable& table, Declaration& object, i32 size, u8 alignment) {
-    if (size < 0) {
-        diag_error(fe, text_format("%s: the size of the array is not known.", object.symbol->name));
-        return;
-    }
+void placeUninitialised(SymbolTable& table, Declaration& object, i32 size, u8 alignment) {
     table.uninitialisedSize += decl_alignPadding(table.uninitialisedSize, alignment);
     object.address = static_cast<i32>(table.uninitialisedSize);  // the total is checked at the end
     table.uninitialisedSize += size;
@@ -47,7 +43,7 @@ void addSymbol(FrontEnd& fe, SymbolTable& table, Declaration& declaration) {
     const i32 size = isDataObject(declaration.kind) ? type_sizeOf(fe, declaration.type) : 0;
     if (declaration.kind == DeclKind::Function) checkFunction(fe, table, declaration);
     if (isDataObject(declaration.kind) && declaration.isDefined && declaration.storage == Storage::UninitializedData) {
-        placeUninitialised(fe, table, declaration, size, alignment);
+        placeUninitialised(table, declaration, size, alignment);
     }
     table.records.push_back({.nameOffset = static_cast<u32>(table.names.appendText(declaration.symbol->name)),
                              .flags = objWrite_symbolFlags(declaration),
@@ -59,7 +55,7 @@ void addSymbol(FrontEnd& fe, SymbolTable& table, Declaration& declaration) {
 }
 
 // A record for each listed declaration that is defined or used, the newest first.
-SymbolTable symbolTableOf(FrontEnd& fe, const ModuleContent& module) {
+SymbolTable objWrite_writeSymbols(FrontEnd& fe, const ModuleContent& module) {
     SymbolTable table;
     table.records.reserve(module.symbols.size());
     for (auto next = module.symbols.rbegin(); next != module.symbols.rend(); ++next) {
@@ -92,7 +88,7 @@ void objWrite_openOutput(FrontEnd& fe, std::string_view path) {
 
 ByteBuffer objWrite_buildModule(FrontEnd& fe, ModuleContent& module, const DebugInfo& debug) {
     objWrite_placeStringLiterals(module);
-    const SymbolTable symbols = symbolTableOf(fe, module);
+    const SymbolTable symbols = objWrite_writeSymbols(fe, module);
     ObjectModuleHeader header = headerOf(fe, module, symbols);
 
     ByteBuffer file;

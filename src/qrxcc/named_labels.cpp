@@ -13,14 +13,19 @@ void report(FrontEnd& fe, const NamedLabel& label, std::string_view problem) {
     diag_error(fe, text_format("label %s %s", label.name->name, problem));
 }
 
-}  // namespace
-
+// Makes the entry if the name is new.
 NamedLabel& codegen_findNamedLabel(Generator& gen, NamedLabels& labels, const SymbolEntry& name) {
     for (NamedLabel& label : labels) {
         if (label.name == &name) return label;
     }
     if (labels.size() >= kMaxNamedLabels) diag_error(gen.fe, "too many named labels");
     return labels.emplace_back(NamedLabel{&name, codegen_newLabel(gen.code)});
+}
+
+}  // namespace
+
+Label codegen_gotoTarget(Generator& gen, NamedLabels& labels, const SymbolEntry& name) {
+    return codegen_findNamedLabel(gen, labels, name).label;
 }
 
 void codegen_defineNamedLabel(Generator& gen, NamedLabels& labels, const SymbolEntry& name) {

@@ -16,8 +16,8 @@ struct NamedLabel {
 // Few enough to be searched in order: every name beyond the fiftieth is an error.
 using NamedLabels = std::vector<NamedLabel>;
 
-// Makes the entry if the name is new.
-NamedLabel& codegen_findNamedLabel(Generator& gen, NamedLabels& labels, const SymbolEntry& name);
+// The label that a goto with this name leads to, be it placed yet or not.
+Label codegen_gotoTarget(Generator& gen, NamedLabels& labels, const SymbolEntry& name);
 
 // Places the label here.
 void codegen_defineNamedLabel(Generator& gen, NamedLabels& labels, const SymbolEntry& name);

@@ -154,9 +154,8 @@ void continueStatement(Compiler& compiler) { leaveTo(compiler, compiler.function
 void gotoStatement(Compiler& compiler) {
     FrontEnd& fe = compiler.fe;
     if (fe.at(TokenCode::Identifier)) {
-        const NamedLabel& target =
-            codegen_findNamedLabel(compiler.gen, compiler.function.namedLabels, *fe.token.symbol);
-        codegen_emitJump(compiler.gen.code, Op::Jump, target.label);
+        const Label target = codegen_gotoTarget(compiler.gen, compiler.function.namedLabels, *fe.token.symbol);
+        codegen_emitJump(compiler.gen.code, Op::Jump, target);
     } else {
         diag_error(fe, "bad label");
     }

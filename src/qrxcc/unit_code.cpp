@@ -94,14 +94,31 @@ void codegen_functionDefinition(Compiler& compiler, const Declarator& declarator
 
 bool isFunction(const Declarator& declarator) { return declarator.type->code == TypeCode::Function; }
 
+// The elements that the declaration in force gives an array of this name; 0 when there is none.
+i32 declaredElements(const SymbolEntry* name) {
+    const Declaration* declaration = name != nullptr ? name->declaration : nullptr;
+    return declaration != nullptr && type_isArray(*declaration->type) ? declaration->type->count : 0;
+}
+
+// A "[]" array has at least the elements that an earlier declaration promised, however short its initialiser is.
+void fillUp(Compiler& compiler, TypeRecord& array, i32 elements) {
+    if (array.count >= elements || compiler.fe.diag.failed) return;
+    const auto elementSize = static_cast<size_t>(type_sizeOf(compiler.fe, array.target));
+    codegen_dataZeros(compiler.module, static_cast<size_t>(elements - array.count) * elementSize);
+    array.count = elements;
+}
+
 void declareVariable(Compiler& compiler, const Declarator& declarator, StorageClass storageClass) {
     FrontEnd& fe = compiler.fe;
+    const i32 promisedElements = declaredElements(declarator.name);
     Declaration* variable = declare(fe, DeclKind::Variable, declarator.name, declarator.type, storageClass);
     if (variable == nullptr) return;
     const bool isExtern = storageClass == StorageClass::Extern;
     const bool lacksSize = type_isArray(*declarator.type) && declarator.type->count == kUnsizedArray;
     if (fe.at(TokenCode::Assign) || (lacksSize && !isExtern)) init_object(fe, *variable, storageClass);
-    if (!isExtern) debugInfo_noteSymbol(compiler.debug, *variable);
+    if (isExtern) return;
+    if (lacksSize) fillUp(compiler, *variable->type, promisedElements);
+    debugInfo_noteSymbol(compiler.debug, *variable);
 }
 
 void declareName(Compiler& compiler, const Declarator& declarator, StorageClass storageClass) {
