@@ -135,7 +135,9 @@ class FullExpression:
 
     def conversion(self, depth):
         ctype = self.random.choice(INTEGERS)
-        return cast(ctype, self.to_integer(ctype, self.double(depth)) if self.chance(0.1) else self.integer(depth))
+        if self.chance(0.1):
+            return cast(ctype, self.to_integer(ctype, self.double(depth)))
+        return cast(ctype, self.arithmetic(depth) if self.chance(0.4) else self.integer(depth))
 
     def comparison(self, depth):
         operands = [self.integer(depth), self.variable_double(depth) if self.chance(0.2) else self.integer(depth)]
