@@ -4,7 +4,6 @@
 
 #include "platform/path.h"
 #include "tools/str_util.h"
-#include "tools/tool.h"
 #include "tools/tool_msg.h"
 
 namespace qrx {
@@ -83,10 +82,7 @@ bool RscSelection::takeOption(std::string_view word) {
     if (!isType && !strUtil_consume(word, "-r")) return false;
     std::optional<i32>& chosen = isType ? type : id;
     chosen = rsc_parseTypeId(word);
-    if (!chosen) {
-        toolMsg_printErr("Too many characters in TypeId constant.\n");
-        tool_exit(kExitFailure);
-    }
+    if (!chosen) toolMsg_giveUp("Too many characters in TypeId constant.\n");
     return true;
 }
 

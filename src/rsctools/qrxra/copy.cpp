@@ -156,8 +156,7 @@ void qrxra_copyFile(LibrarianState& state, const Source& source) {
 }
 
 void qrxra_failOutput(const Options& options) {
-    toolMsg_printErr("### Cannot write to output file: %s\n", options.output);
-    tool_exit(kExitFailure);
+    toolMsg_giveUp("### Cannot write to output file: %s\n", options.output);
 }
 
 std::string qrxra_formatCode(u32 value, std::string_view format) {

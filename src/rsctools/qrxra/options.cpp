@@ -2,7 +2,6 @@
 
 #include "tools/file_spec.h"
 #include "tools/str_util.h"
-#include "tools/tool.h"
 #include "tools/tool_msg.h"
 
 namespace qrx::ra {
@@ -21,10 +20,7 @@ constexpr std::string_view kUsage = "\nUsage:  qrxra [-flags] files\n\n"
 
 using Words = std::span<const std::string>;
 
-[[noreturn]] void refuse(std::string_view message) {
-    toolMsg_printErr("%s%s", message, kUsage);
-    tool_exit(kExitFailure);
-}
+[[noreturn]] void refuse(std::string_view message) { toolMsg_giveUp("%s%s", message, kUsage); }
 
 std::string_view takeWord(Words& words) {
     const std::string_view word = words.front();
