@@ -1,3 +1,4 @@
+// The part of declarations.h that parses declarators and parameter lists.
 #include <limits>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// The part of symbols.h that makes declarations, and the rules for declaring a name again.
 #include <utility>
 
 #include "frontend/front_end.h"
@@ -197,7 +198,8 @@ Declaration* redeclare(FrontEnd& fe, const Request& request, Declaration& old) {
         return &make(fe, request);
     } else if (storageClass != StorageClass::Extern) {
         old.isDefined = storageClass != StorageClass::NativeCode;
-        old.type = request.type;
+        // "[]" takes the size that an earlier declaration gave.
+        if (request.type->count != kUnsizedArray || old.type->count <= 0) old.type = request.type;
     }
     return &old;
 }

@@ -39,7 +39,7 @@ SystemError enterFile(FrontEnd& fe, std::string_view path) {
 
     Preprocessor& pp = fe.pp;
     if (pp.files.size() > kMaxIncludeDepth) tool_fatalAtLine(kNestedTooDeeply);
-    if (pp.included.contains(std::string(path))) {
+    if (!pp.filesRead.insert(path_id(path).value_or(FileId())).second) {
         pp_charge(pp, text->size() + kCostOfInclude);
     } else {
         pp.budget += kBudgetPerSourceByte * static_cast<i64>(text->size());

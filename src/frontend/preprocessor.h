@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -12,7 +13,7 @@
 
 #include "frontend/macros.h"
 #include "frontend/token.h"
-#include "platform/system_error.h"
+#include "platform/path.h"
 
 namespace qrx {
 
@@ -58,7 +59,8 @@ struct Preprocessor {
     bool expansionOff = false;  // the next name is the operand of `defined`
 
     std::unordered_set<std::string> included;  // by their paths as opened
-    i64 budget = 0;                            // see pp_charge
+    std::set<FileId> filesRead;
+    i64 budget = 0;  // see pp_charge
 };
 
 constexpr int kEndOfInput = -1;
