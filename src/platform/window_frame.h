@@ -21,7 +21,7 @@ enum class WindowEvent {
     PageUp,
     PageDown,
     Delete,
-    WheelUp,
+    WheelUp,  // from here on, the mouse
     WheelDown,
     MousePress,
     MouseDrag,
@@ -33,6 +33,7 @@ struct WindowMessage {
     bool shift = false;
     ScreenPoint point{};  // of the mouse
 
+    bool isKey() const { return event < WindowEvent::WheelUp; }
     bool operator==(const WindowMessage&) const = default;
 };
 

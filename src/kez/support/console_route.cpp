@@ -1,4 +1,5 @@
 #include "kez/support/term_route.h"
+#include "platform/glyph.h"
 #include "platform/standard_input.h"
 #include "platform/streams.h"
 
@@ -10,6 +11,11 @@ public:
     void write(std::string_view text) override {
         stream_out().write(text);
         if (text.ends_with('\r')) stream_out().flush();
+    }
+
+    // A file or a pipe gets the bytes as they are. A terminal would obey control codes among them.
+    void writeLine(std::string_view line) override {
+        TermRoute::writeLine(stream_out().isTerminal() ? std::string_view(glyph_visibleText(line)) : line);
     }
 
     void writeProgress(std::string_view text) override {

@@ -20,6 +20,12 @@ public:
     virtual void write(std::string_view text) = 0;
     virtual void writeProgress(std::string_view text) = 0;
 
+    // A line of output, which may quote any bytes of a design file.
+    virtual void writeLine(std::string_view line) {
+        write(line);
+        write("\n");
+    }
+
     // None at the end of input, and when a signal ends the wait.
     virtual std::optional<std::string> readLine() = 0;
 

@@ -1,6 +1,7 @@
 #include "kez/support/terminal.h"
 
 #include <csignal>
+#include <utility>
 
 #include "kez/support/term_route.h"
 #include "kez/support/text_stream.h"
@@ -168,8 +169,7 @@ void term_rawWrite(std::string_view text) {
 }
 
 void term_puts(std::string_view line) {
-    term_rawWrite(line);
-    term_rawWrite("\n");
+    if (!isEnding()) terminal().route->writeLine(line);
 }
 
 void term_pagedLine(std::string_view line) {

@@ -40,8 +40,8 @@ void openConsoleLog(TextWindow& window) {
         return;
     }
     FsFile& log = window.consoleLog;
-    log.spec = fs_specSplit(name);
-    const CondValue status = fs_specExists(log.spec) ? fs_fileOpen(log) : fs_fileCreate(log);
+    fs_fileSetName(log, name);
+    const CondValue status = fs_fileExists(log).ok() ? fs_fileOpen(log) : fs_fileCreate(log);
     textWin_output(window, (status.ok() ? "Logging to " : "Failed to open console log ") + name + "\n");
 }
 
@@ -122,11 +122,14 @@ void insert(TextWindow& window, std::string_view character) {
     control.replace(control.selection(), character);
 }
 
-std::optional<TextWindowMessage> handleCharacter(TextWindow& window, std::string_view character) {
+void handleCharacter(TextWindow& window, std::string_view character) {
     EditControl& control = window.control;
     switch (character.front()) {
-    case '\r': control.moveCaret(control.end()); return TextWindowMessage::Line;
-    case kCtrlR: return TextWindowMessage::Restart;
+    case '\r':
+        control.moveCaret(control.end());
+        textWin_postInput(window, TextWindowMessage::Line);
+        break;
+    case kCtrlR: textWin_postInput(window, TextWindowMessage::Restart); break;
     case '\b': erase(window, control.characterBefore(control.caret())); break;
     case kEscape: control.replace({window.inputStart, control.end()}, ""); break;
     case kCtrlX:
@@ -141,7 +144,6 @@ std::optional<TextWindowMessage> handleCharacter(TextWindow& window, std::string
         break;
     default: insert(window, character);
     }
-    return std::nullopt;
 }
 
 // Where a key takes the caret. Only a selection may reach from the input back into the output.
@@ -172,37 +174,33 @@ std::ptrdiff_t rowsToScroll(const EditControl& control, WindowEvent event) {
     }
 }
 
-std::optional<TextWindowMessage> handleMessage(TextWindow& window, const WindowMessage& message) {
+void handleMessage(TextWindow& window, const WindowMessage& message) {
     EditControl& control = window.control;
     if (const std::ptrdiff_t rows = rowsToScroll(control, message.event); rows != 0) {
         control.scroll(rows);
-        return std::nullopt;
+        return;
     }
-    std::optional<TextWindowMessage> ending;
     if (message.event == WindowEvent::Character) {
-        ending = handleCharacter(window, message.character);
+        handleCharacter(window, message.character);
     } else if (message.event == WindowEvent::Delete) {
         erase(window, control.characterAfter(control.caret()));
     } else if (message.shift || message.event == WindowEvent::MouseDrag) {
         control.extendSelection(caretTarget(window, message));
     } else if (message.event == WindowEvent::Up) {
-        ending = TextWindowMessage::PreviousLine;
+        textWin_postInput(window, TextWindowMessage::PreviousLine);
     } else if (message.event == WindowEvent::Down) {
-        ending = TextWindowMessage::NextLine;
+        textWin_postInput(window, TextWindowMessage::NextLine);
     } else {
         control.moveCaret(caretTarget(window, message));
     }
     control.scrollToCaret();
-    return ending;
 }
 
-std::optional<WindowMessage> nextMessage(TextWindow& window) {
-    if (window.typeAhead.empty()) {
-        return window.frame->getMessage(window.control);
-    }
-    WindowMessage message = std::move(window.typeAhead.front());
-    window.typeAhead.pop_front();
-    return message;
+template <typename Message>
+Message takeFirst(std::deque<Message>& queue) {
+    Message first = std::move(queue.front());
+    queue.pop_front();
+    return first;
 }
 
 }  // namespace
@@ -242,13 +240,24 @@ TextWindowMessage textWin_readLine(TextWindow& window) {
         textWin_recall(window, "");
         window.afterCarriageReturn = false;
     }
-    while (const std::optional<WindowMessage> message = nextMessage(window)) {
-        if (const std::optional<TextWindowMessage> ending = handleMessage(window, *message)) {
-            return *ending;
-        }
+    textWin_replayTypeAhead(window);
+    while (window.posted.empty()) {
+        const std::optional<WindowMessage> message = window.frame->getMessage(window.control);
+        if (!message) return TextWindowMessage::Quit;
+        handleMessage(window, *message);
     }
-    return TextWindowMessage::Quit;
+    return takeFirst(window.posted);
 }
+
+std::optional<WindowMessage> textWin_waitKey(TextWindow& window) {
+    for (;;) {
+        std::optional<WindowMessage> message = window.frame->getMessage(window.control);
+        if (!message || message->isKey()) return message;
+        handleMessage(window, *message);
+    }
+}
+
+void textWin_postInput(TextWindow& window, TextWindowMessage message) { window.posted.push_back(message); }
 
 std::string_view textWin_input(const TextWindow& window) {
     return window.control.textOf({window.inputStart, window.control.end()});
@@ -263,10 +272,14 @@ void textWin_pollKeys(TextWindow& window) {
     while (std::optional<WindowMessage> message = window.frame->peekMessage()) {
         if (message->character.starts_with(kCtrlC)) {
             interrupt(window);
-        } else if (!window.interrupted && window.typeAhead.size() < kTypeAheadCapacity) {
+        } else if (message->isKey() && !window.interrupted && window.typeAhead.size() < kTypeAheadCapacity) {
             window.typeAhead.push_back(std::move(*message));
         }
     }
+}
+
+void textWin_replayTypeAhead(TextWindow& window) {
+    while (window.posted.empty() && !window.typeAhead.empty()) handleMessage(window, takeFirst(window.typeAhead));
 }
 
 void textWin_trim(TextWindow& window) {

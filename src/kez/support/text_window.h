@@ -17,6 +17,10 @@ namespace qrx::kez {
 
 enum class TextWindowOutput { Undecided, Control, Debugger };
 
+// What ends the reading of a line.
+enum class TextWindowMessage { Line, PreviousLine, NextLine, Restart, Quit };
+
+// The window is on the terminal for as long as this object lives.
 struct TextWindow {
     std::unique_ptr<WindowFrame> frame;
     EditControl control{};
@@ -27,10 +31,8 @@ struct TextWindow {
     TextWindowOutput output = TextWindowOutput::Undecided;
     FsFile consoleLog{};
     std::deque<WindowMessage> typeAhead{};
+    std::deque<TextWindowMessage> posted{};  // for the line reader
 };
-
-// What ends the reading of a line.
-enum class TextWindowMessage { Line, PreviousLine, NextLine, Restart, Quit };
 
 // None when there is no terminal to show it on.
 std::optional<TextWindow> textWin_create();
@@ -42,11 +44,21 @@ void textWin_output(TextWindow& window, std::string_view text);
 TextWindowMessage textWin_readLine(TextWindow& window);
 std::string_view textWin_input(const TextWindow& window);
 
+// Waits for a key, which does nothing else; the mouse works meanwhile. None when the user is gone.
+std::optional<WindowMessage> textWin_waitKey(TextWindow& window);
+
+// Leaves a message for textWin_readLine to answer.
+void textWin_postInput(TextWindow& window, TextWindowMessage message);
+
 // Puts a text in the place of the input, to be edited further.
 void textWin_recall(TextWindow& window, std::string_view text);
 
-// Takes the keys that were typed meanwhile into the type-ahead queue. Ctrl-C among them interrupts.
+// Takes the keys that were typed meanwhile into the type-ahead queue. Ctrl-C among them interrupts. What the
+// mouse did is dropped, because the text has moved on under it.
 void textWin_pollKeys(TextWindow& window);
+
+// Lets the keys of that queue act, up to one that ends the reading of a line. The others wait for the next line.
+void textWin_replayTypeAhead(TextWindow& window);
 
 // Deletes the oldest quarter of the text, up to the start of a line.
 void textWin_trim(TextWindow& window);

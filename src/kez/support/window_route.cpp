@@ -8,6 +8,8 @@
 namespace qrx::kez {
 namespace {
 
+constexpr size_t kHistorySlots = 20;
+
 // The slots are filled in a ring, but recall walks them as a row: it stops at the first slot and before an empty one.
 class CommandHistory {
 public:
@@ -30,7 +32,7 @@ public:
     }
 
 private:
-    std::array<std::string, 20> slots_;
+    std::array<std::string, kHistorySlots> slots_;
     size_t next_ = 0;
     size_t recalled_ = 0;
 };

@@ -53,6 +53,8 @@ protected:
     void type(std::string_view keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
     void signal(int number) { ::kill(child_, number); }
 
+    void awaitStop() { ::waitpid(child_, nullptr, WUNTRACED); }
+
     void resize(unsigned short rows, unsigned short columns) {
         const winsize size{.ws_row = rows, .ws_col = columns};
         ::ioctl(master_, TIOCSWINSZ, &size);
@@ -156,6 +158,31 @@ TEST_F(TerminalDialogue, ASignalThatKillsGivesTheScreenBack) {
     signal(SIGUSR1);
     ASSERT_TRUE(shows(kGiveScreenBack));
     EXPECT_EQ(finish(), -SIGUSR1);
+}
+
+TEST_F(TerminalDialogue, TheScreenIsTakenAgainAfterAStop) {
+    start({"kez", "/W", "lib.cel"});
+    ASSERT_TRUE(shows("KeZ> "));
+    for (const int stop : {SIGTSTP, SIGSTOP}) {
+        signal(stop);
+        awaitStop();
+        if (stop == SIGTSTP) {
+            ASSERT_TRUE(shows(kGiveScreenBack));
+        }
+        signal(SIGCONT);
+        ASSERT_TRUE(shows(kTakeScreen));
+        ASSERT_TRUE(shows("KeZ> "));
+    }
+    type("exit\r");
+    ASSERT_TRUE(shows(kGiveScreenBack));
+    EXPECT_EQ(finish(), 0);
+}
+
+TEST_F(TerminalDialogue, OnTheConsoleNoControlCodeOfAFileReachesTheTerminal) {
+    test::writeFile("echo.kez", "set output/echo\n! a\x1B[2Jb\nexit\n");
+    start({"kez", "lib.cel", "@echo"});
+    ASSERT_TRUE(shows("! a?[2Jb"));
+    EXPECT_EQ(finish(), 0);
 }
 
 TEST_F(TerminalDialogue, OnTheConsoleCtrlCOnlyDropsTheLine) {

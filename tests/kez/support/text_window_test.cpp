@@ -13,6 +13,7 @@ namespace {
 
 const std::string kUp = "\x1B[A", kDown = "\x1B[B", kRight = "\x1B[C", kLeft = "\x1B[D", kHome = "\x1B[H";
 const std::string kShiftUp = "\x1B[1;2A", kShiftLeft = "\x1B[1;2D", kDelete = "\x1B[3~";
+const std::string kWheelUp = "\x1B[<64;1;1M";
 const std::string kEsc = "\x1B", kCtrlC = "\x03", kCtrlR = "\x12", kCtrlX = "\x18";
 
 // What the user does and sees.
@@ -108,12 +109,23 @@ TEST_F(Window, UpAndDownWalkTheHistory) {
 }
 
 TEST_F(Window, KeysTypedAheadServeOneLineAfterAnotherUpToAHundred) {
-    user.typedAhead = "one\rtwo\r" + std::string(200, 'x');
+    user.typedAhead = "one\r" + kWheelUp + "two\r" + std::string(200, 'x');
     term_puts("busy");
     EXPECT_EQ(user.seen.text(), "busy\n");
     EXPECT_EQ(command(""), "one");
     EXPECT_EQ(command(""), "two");
     EXPECT_EQ(command("\r"), std::string(92, 'x'));
+}
+
+TEST_F(Window, AnAwaitedKeyDoesNothingElse) {
+    TextWindow window{.frame = std::make_unique<ScriptedFrame>(user)};
+    user.typed = kWheelUp + "y" + kCtrlC + kUp;
+    EXPECT_EQ(textWin_waitKey(window)->character, "y");
+    EXPECT_EQ(textWin_waitKey(window)->character, kCtrlC);
+    EXPECT_EQ(textWin_waitKey(window)->event, WindowEvent::Up);
+    EXPECT_FALSE(window.interrupted);
+    EXPECT_EQ(textWin_readLine(window), TextWindowMessage::Quit);
+    EXPECT_EQ(window.control.text(), "");
 }
 
 TEST_F(Window, CtrlCEndsTheEditorAtItsNextOutput) {
