@@ -37,6 +37,7 @@ CondValue put(TextStream& stream, std::string_view text) {
 CondValue fs_streamOpen(TextStream& stream, const FsSpec& spec) {
     stream = {.block = {.file = {.spec = spec, .readOnly = true}}};
     if (const CondValue status = fs_blockOpen(stream.block); !status.ok()) return status;
+    if (const Outcome<u64> position = fs_fileTell(stream.block.file); !position.ok()) return position.status;
     const Outcome<u64> size = fs_fileSize(stream.block.file);
     stream.size = size.value;
     return size.status;

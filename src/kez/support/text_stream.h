@@ -14,7 +14,7 @@ struct TextStream {
     u64 size = 0;
 };
 
-// Opens an existing file for reading.
+// Opens an existing file for reading. A pipe, which has no size and would pass for empty, is refused with GETPOS.
 [[nodiscard]] CondValue fs_streamOpen(TextStream& stream, const FsSpec& spec);
 
 // Creates or empties a file for writing and reading.

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "full_disk.h"
@@ -263,6 +265,14 @@ TEST_F(Files, AFailedReadIsNoEmptyLine) {
     ASSERT_TRUE(fs_streamOpen(stream, {"", "f"}).ok());
     fs_streamClose(stream);
     EXPECT_EQ(fs_streamGetLine(stream).status, kFs<"NOTOPEN">);
+}
+
+TEST_F(Files, APipeDoesNotPassForAnEmptyText) {
+    ASSERT_EQ(::mkfifo("pipe", S_IRUSR | S_IWUSR), 0);
+    FsFile writer{.spec = {"", "pipe"}};  // without one, opening would wait
+    ASSERT_TRUE(fs_fileOpen(writer).ok());
+    TextStream stream;
+    EXPECT_EQ(fs_streamOpen(stream, writer.spec), kFs<"GETPOS">);
 }
 
 TEST_F(Files, AStreamIsWrittenAndWalked) {
