@@ -17,7 +17,8 @@ void interrupt_catch() {
     interruptFlag = 0;
     terminationSignal = 0;
     signal_install(SIGINT, [](int) { interruptFlag = 1; });
-    for (const int request : {SIGTERM, SIGHUP}) signal_install(request, [](int signal) { terminationSignal = signal; });
+    for (const int request : {SIGTERM, SIGHUP, SIGQUIT})
+        signal_install(request, [](int signal) { terminationSignal = signal; });
     signal_reportFailedWrites();
 }
 

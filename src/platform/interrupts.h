@@ -3,7 +3,7 @@
 
 namespace qrx {
 
-// From now on Ctrl-C sets the interrupt flag, and a termination request or a hang-up is only noted. Clears both.
+// From now on Ctrl-C sets the interrupt flag, and a request to terminate, quit or hang up is only noted. Clears both.
 void interrupt_catch();
 
 bool interrupt_isSet();

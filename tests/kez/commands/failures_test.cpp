@@ -109,7 +109,24 @@ TEST_F(FailureTest, AnInterruptStopsAChangeBetweenElementsAndTheEditorGoesOn) {
         << output;
 }
 
-// A termination request holds for the rest of the process, so this runs in one of its own.
+// A termination request holds for the rest of the process, so these run in one of their own.
+TEST_F(FailureTest, ASignalWaitsUntilTheTailHasMoved) {
+    const std::string large(test::linesDesign(20000).chars());
+    for (const std::string command : {"remove 4:9", "modify length=40 4"}) {
+        test::writeFile("a.dgn", large);
+        run(command, "", nullptr);
+        const std::string changed = test::readFile("a.dgn");
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            test::writeFile("a.dgn", large);
+            // The first mark of the progress bar that follows the prompt.
+            const std::string cue = "LISTKeZ> \r    " + std::string(65, '-') + "\r    #";
+            EXPECT_EXIT(std::_Exit(run("list\n" + command, cue, [signal] { std::raise(signal); })),
+                        testing::ExitedWithCode(signal == SIGINT ? 0 : 128 + signal), "");
+            EXPECT_TRUE(test::readFile("a.dgn") == changed) << command << ", signal " << signal;
+        }
+    }
+}
+
 TEST_F(FailureTest, ATerminationSignalTakesBackAPatchThatWasNotSaved) {
     const auto terminate = [] { std::raise(SIGTERM); };
     EXPECT_EXIT(std::_Exit(run("patch wtf 4\n+ 7\nsave\ndelete 5\n", "WTF = 31", terminate)),
