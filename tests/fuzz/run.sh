@@ -34,7 +34,8 @@ gather_cases() {
         split -l 6 --additional-suffix=.kez - "$work/cases/example-"
 
     # Its tables of messages make override files that name every row.
-    grep -rl 'msgFac_table("' src/kez | xargs sed -nE 's/.*msgFac_table\("(\w+)".*/:\1/p; s/.*\{0x\w+, *"(\w+)", *"(.*)"\},$/\1:\2/p' |
+    grep -rhoE 'msgFac_\w+\("\w+"|"\w+", "[^"]*"\}' src/kez |
+        sed -E 's/^msg.*"(.*)"/:\1/; s/^"(\w+)", "(.*)"\}/\1:\2/' |
         csplit --quiet --prefix="$work/cases/facility-" --suffix-format=%d.mgx - '/^:/' '{*}'
 }
 

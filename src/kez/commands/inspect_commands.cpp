@@ -134,11 +134,12 @@ void cmd_typeElement(const ElementContext& element) {
 void cmd_type(EditedFile& file, const Selection& selection) {
     u32 all = 0;
     u32 active = 0;
-    search_end(file, search_forEach(file, selection, Purpose::Look, [&](const ElementContext& element) {
-                   cmd_typeElement(element);
-                   ++all;
-                   active += element.isActive() ? 1u : 0u;
-               }));
+    const auto show = [&](const ElementContext& element) {
+        cmd_typeElement(element);
+        ++all;
+        active += element.isActive() ? 1u : 0u;
+    };
+    search_end(file, search_forEach(file, selection, Purpose::Look, show));
     if (active == all) {
         printTotalOfSeveral(all, kKez<"TYPETOTALACTIVE">, all);
     } else if (active > 0) {

@@ -1,6 +1,4 @@
 // Patching a complex header's words in description, by dialogue and automatically.
-#include <algorithm>
-
 #include "kez/commands/editor_messages.h"
 #include "kez/commands/length_search.h"
 #include "kez/commands/patch.h"
