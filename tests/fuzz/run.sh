@@ -23,7 +23,7 @@ work=$PWD/build/fuzz/work
 gather_cases() {
     mkdir -p "$work/cases"
     KEEP_CASES_IN=$work/cases ctest --test-dir build/release -R '^cases/' -j "$(nproc)" >/dev/null
-    cp -R data examples tests/fixtures "$work/cases"
+    cp -R data examples "$work/cases"
 
     # The editor's commands stand in its transcripts, each in single quotes.
     for transcript in tests/cases/kez/*/transcript.txt; do
@@ -50,6 +50,9 @@ seed() {
 
 fuzz() {
     local log=$work/$1/log
+
+    # Noting where each block was allocated takes a third of the time. Repeating a finding shows it.
+    export ASAN_OPTIONS=malloc_context_size=0
     if FUZZ_TARGET=$1 TMPDIR=/dev/shm build/fuzz/test-bin/fuzzer "$work/$1/corpus" -max_total_time="$seconds" \
         -max_len=16384 -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$work/$1/" &>"$log"; then
         echo "$1: $(grep -E '^Done' "$log")"

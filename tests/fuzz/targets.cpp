@@ -147,9 +147,18 @@ std::string confinedToFolder(std::string_view lines) {
     return confined;
 }
 
+// Gives the patches something to find.
+Design damagedDesign() {
+    Design design = smallDesign();
+    design.at<kez::ComplexHeader>(6).wordsInDescription = 20;
+    design.at<kez::ElementPrefix>(14).wordsToFollow = 20;
+    return design;
+}
+
 // The lengths of the inputs choose among the sample files.
 void writeSomeDesign(size_t choice) {
-    static const Design designs[] = {smallDesign(), sampleDesign2d(), sampleDesign3d(), sampleCellLibrary()};
+    static const Design designs[] = {smallDesign(), damagedDesign(), sampleDesign2d(), sampleDesign3d(),
+                                     sampleCellLibrary()};
     writeFile("in.dgn", designs[choice % std::size(designs)].chars());
 }
 
