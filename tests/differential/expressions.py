@@ -1,7 +1,7 @@
 """Random expressions whose value C defines, given that signed arithmetic wraps."""
 
-from model import (CHAR, DOUBLE, INTEGERS, LONG, UCHAR, Array, Expr, Record, Scalar, assignment, binary, call, cast,
-                   choice, far_pointer_to, literal, postfix, prefix)
+from model import (CHAR, DOUBLE, INTEGERS, LONG, PRECEDENCE, UCHAR, Array, Expr, Record, Scalar, assignment, binary,
+                   call, cast, choice, far_pointer_to, literal, postfix, prefix)
 
 COMPARISONS = ["<", ">", "<=", ">=", "==", "!="]
 EDGES = [0, 0, 1, 1, 2, 3, 7, 8, 31, 126, 127, 128, 255, 256, 32767, 32768, 65535, 65536, 0x7FFFFFFF]
@@ -184,7 +184,7 @@ class FullExpression:
         parameter = self.random.choice([v.name for v in self.scope.variables if v.name not in other] or ["x"])
         name = f"MACRO{len(self.scope.macros)}"
         self.scope.macros.append(f"#define {name}({parameter}) (({parameter}) ^ ({other}))")
-        return call(name, self.integer(depth))
+        return Expr(f"{name}({self.integer(depth).at(PRECEDENCE['||'])})")  # the middle of ?: may hold a comma
 
     def integer_change(self, depth):
         changed = self.change(depth)
