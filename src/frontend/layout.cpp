@@ -47,7 +47,7 @@ private:
         alignTo(member.type->alignment);
         member.offset = static_cast<i32>(offset_);
         end_ = offset_ + roomOf(fe_, *member.type);
-        pastVariableSize_ |= member.type->variableSize;
+        pastVariableSize_ |= type_hasVariableSize(*member.type);
         if (!pastVariableSize_) offset_ = end_;
     }
 
@@ -115,7 +115,7 @@ void decl_layoutMembers(FrontEnd& fe, TypeRecord& aggregate) {
     i32 depth = 0;
     for (const MemberRecord* member = aggregate.members; member; member = member->next) {
         depth = std::max(depth, depthOf(member->type));
-        aggregate.variableSize |= member->type->variableSize;
+        aggregate.variableSize |= type_hasVariableSize(*member->type);
     }
     type_setDepth(aggregate, depth + 1);
     aggregate.alignment = decl_maxMemberAlign(aggregate.members);

@@ -138,6 +138,11 @@ constexpr const TypeRecord& type_innermostElement(const TypeRecord& type) {
     return *element;
 }
 
+// An array may have been declared before its element was defined, so its own mark will not do.
+constexpr bool type_hasVariableSize(const TypeRecord& type) {
+    return type.variableSize || type_innermostElement(type).variableSize;
+}
+
 // Whether a string literal can initialise the type.
 constexpr bool type_isCharArray(const TypeRecord& type) {
     return type_isArray(type) && (type.target->code == TypeCode::Char || type.target->code == TypeCode::UnsignedChar);

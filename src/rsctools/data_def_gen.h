@@ -12,6 +12,7 @@ namespace qrx {
 // Whose data a definition describes.
 enum class DefinedData {
     Resource,  // written from these very types: a typedef keeps its byte order, and a "[]" array has a count word
+    ReadBack,  // the same, for the compiler's own use: bit fields need not fill their units, and nothing is reported
     Memory,    // a program's structure on the platform now in force: a "[]" array cannot be described
 };
 

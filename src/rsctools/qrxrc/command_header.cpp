@@ -1,9 +1,11 @@
 #include "rsctools/qrxrc/command_header.h"
 
-#include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 
+#include "rsc/definitions.h"
 #include "rsc/query.h"
+#include "rsc/stream.h"
+#include "rsctools/data_def_gen.h"
 #include "tools/numbers.h"
 #include "tools/tool_msg.h"
 
@@ -79,18 +81,36 @@ std::string commandClassText(u32 commandClass) {
     return std::string(kCommandClassNames[commandClass - 1]);
 }
 
-// The classes of arrays of command rows.
-std::unordered_set<u32> cmdHeader_findTableClasses(const Compilation& rc) {
-    std::unordered_set<u32> ids;
-    for (const auto& [name, resourceClass] : rc.classes) {
-        const SymbolEntry* tag = type_isArray(*resourceClass.type) ? resourceClass.type->target->tag : nullptr;
-        if (tag && (tag->name == "__cmdentry__" || tag->name == "__extcommandentry__")) ids.insert(resourceClass.id);
-    }
-    return ids;
+bool holdsCommandTables(const ResourceClass& resourceClass) {
+    const SymbolEntry* tag = type_isArray(*resourceClass.type) ? resourceClass.type->target->tag : nullptr;
+    return tag && (tag->name == "__cmdentry__" || tag->name == "__extcommandentry__");
 }
 
-template <typename Outcome = HeaderOutcome>
-Outcome complain(std::string_view text, Outcome outcome = HeaderOutcome::Failed) {
+using TableClasses = std::unordered_map<u32, const ResourceClass*>;
+
+// Of several classes with one id, only one can have resources.
+TableClasses cmdHeader_findTableClasses(const Compilation& rc) {
+    TableClasses classes;
+    for (const auto& [name, resourceClass] : rc.classes) {
+        if (!holdsCommandTables(resourceClass)) continue;
+        const ResourceClass*& known = classes[resourceClass.id];
+        if (!known || resourceClass.listed) known = &resourceClass;
+    }
+    return classes;
+}
+
+// In the native layout.
+Result<RscBlock> readTable(RscFileHandle resources, const ResourceClass& tableClass, i32 id) {
+    const std::optional<RscFound> found = rsc_findEntry(resources, {.type = tableClass.id, .id = id, .alias = {}});
+    if (!found) return QRX_FAILED;
+    if (!tableClass.readBack) return rsc_readResource(resources, tableClass.id, found->entry);
+
+    std::vector<u8> stored(found->entry.dataSize);
+    if (const QrxStatus status = rsc_readAt(stored, resources, found->entry.dataOffset)) return status;
+    return dataDef_convert(ConversionDirection::Load, stored, *tableClass.readBack);
+}
+
+HeaderOutcome complain(std::string_view text, HeaderOutcome outcome = HeaderOutcome::Failed) {
     toolMsg_printErr("%s", text);
     return outcome;
 }
@@ -106,26 +126,30 @@ struct Parent {
 // reached or read.
 class TableWriter {
 public:
-    TableWriter(const Compilation& rc, RscFileHandle resources, u32 tableClass, std::string& header)
+    TableWriter(const Compilation& rc, RscFileHandle resources, const ResourceClass& tableClass, std::string& header)
         : resources_(resources),
           tableClass_(tableClass),
           suppressRequired_(rc.options.suppressRequiredCommands || rc.dialect.pragmas.suppressRequiredCommands),
           header_(header) {}
 
     bool cmdHeader_writeTable(i32 id, const Parent& parent) {
-        if (parent.level == kLevelShifts.size()) return complain("sub commands exceeded maximum nest level - ", false);
-        const Result<RscData> table = rsc_load(resources_, tableClass_, id);
-        if (!table) return false;
-        const bool written = writeRows(ByteReader(*table), parent);
-        return rsc_free(*table) == QRX_SUCCESS && written;
+        if (parent.level == kLevelShifts.size()) return giveUp("sub commands exceeded maximum nest level - ");
+        auto table = tables_.find(id);
+        if (table == tables_.end()) table = tables_.emplace(id, readTable(resources_, tableClass_, id)).first;
+        return table->second && writeRows(ByteReader(table->second->view()), parent);
     }
 
 private:
+    static bool giveUp(std::string_view reason) {
+        complain(reason);
+        return false;
+    }
+
     bool writeRows(ByteReader table, const Parent& parent) {
         const std::optional<ul32> count = table.read<ul32>();
         for (u32 index = 0; count && index < *count; ++index) {
             const std::optional<Command> command =
-                tableClass_ == kExtendedTableClass ? readCommand<ExtCommandEntry>(table) : readCommand<CmdEntry>(table);
+                tableClass_.id == kExtendedTableClass ? readCommand<ExtCommandEntry>(table) : readCommand<CmdEntry>(table);
             if (!command || !writeCommand(*command, parent)) return false;
         }
         return count.has_value();
@@ -138,7 +162,7 @@ private:
                           parent.level + 1};
         const std::string line =
             text_format("#define %-39s 0x%08x  /* %s */ \n", self.name, number_, commandClassText(self.commandClass));
-        if ((textSize_ += line.size()) > kMaxTextPerRoot) return complain("too many commands - ", false);
+        if ((textSize_ += line.size()) > kMaxTextPerRoot) return giveUp("too many commands - ");
         if (!suppressRequired_ || !command.requiresSubcommand) header_ += line;
         if (command.subtable != 0 && !cmdHeader_writeTable(command.subtable, self)) return false;
         number_ &= parent.level == 0 ? 0 : ~u32{0} << kLevelShifts[parent.level - 1];
@@ -146,31 +170,43 @@ private:
     }
 
     RscFileHandle resources_;
-    u32 tableClass_;
+    const ResourceClass& tableClass_;
     bool suppressRequired_;
     std::string& header_;
+    std::unordered_map<i32, Result<RscBlock>> tables_;  // those read so far, by id
     size_t textSize_ = 0;  // of all lines so far, the suppressed ones too
     u32 number_ = 0;
 };
 
 // The root of a class is its table with the lowest id. A root that fails does not keep the others from being written.
-bool writeRootTables(const Compilation& rc, RscFileHandle resources, const std::unordered_set<u32>& tableClasses,
+bool writeRootTables(const Compilation& rc, RscFileHandle resources, const TableClasses& tableClasses,
                      std::string& header) {
     const Result<RscAnswer> types = rsc_queryFile(resources, RscQueryItem::UserTypes);
     if (!types) return false;
     bool whole = true;
     for (const u32 type : types->types()) {
         if (!tableClasses.contains(type)) continue;
+        TableWriter writer(rc, resources, *tableClasses.at(type), header);
         const Result<RscAnswer> root = rsc_queryClass(resources, type, RscQueryItem::Id, 0);
-        if (!root || !TableWriter(rc, resources, type, header).cmdHeader_writeTable(root->number(), {})) whole = false;
+        if (!root || !writer.cmdHeader_writeTable(root->number(), {})) whole = false;
     }
     return whole;
 }
 
 }  // namespace
 
+void cmdHeader_noteClass(Compilation& rc, ResourceClass& resourceClass) {
+    if (rc.options.headerPath.empty() || rc.fe.diag.failed || !holdsCommandTables(resourceClass)) return;
+    const GeneratedDef definition = dataDefGen_generate(rc.fe, *resourceClass.type, DefinedData::ReadBack);
+    if (!definition.complete) return;
+
+    DataDef items;
+    for (const GeneratedItem& item : definition.items) items.push_back(item.entry);
+    if (Result<ConversionProgram> program = dataDef_compile(items)) resourceClass.readBack = std::move(*program);
+}
+
 HeaderOutcome cmdHeader_generate(const Compilation& rc, const OpenRscFile& resources, std::string_view headerPath) {
-    const std::unordered_set<u32> tableClasses = cmdHeader_findTableClasses(rc);
+    const TableClasses tableClasses = cmdHeader_findTableClasses(rc);
     if (tableClasses.empty()) return complain("command table not found in resource file - ", HeaderOutcome::NoTables);
     if (!resources.isOpen()) return complain("cannot open resource file - ");
 

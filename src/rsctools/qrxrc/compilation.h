@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "frontend/front_end.h"
+#include "rsc/conversion.h"
 #include "rsctools/qrxrc/ascending_check.h"
 #include "rsctools/qrxrc/dialect.h"
 #include "rsctools/qrxrc/directory.h"
@@ -19,6 +20,7 @@ struct ResourceClass {
     std::optional<AscendingRule> ascending{};
     bool extendedAttributes = false;
     ListedType* listed = nullptr;  // from its first resource on
+    std::optional<ConversionProgram> readBack{};  // of command tables: takes their data to the native layout
 };
 
 struct Compilation {

@@ -109,7 +109,7 @@ void InitializerParser::parseArray(const TypeRecord& array, Braces braces) {
         writeCount(countOffset, static_cast<size_t>(parseElements(array, braced)));
     } else {
         const i64 start = output_.position();
-        if (parseElements(array, braced) < array.count && array.target->variableSize) reportIncomplete();
+        if (parseElements(array, braced) < array.count && type_hasVariableSize(array)) reportIncomplete();
         output_.padTo(start + type_sizeOf(fe_, &array));
     }
     if (braced) closeList(Aggregate::Array);
@@ -118,9 +118,10 @@ void InitializerParser::parseArray(const TypeRecord& array, Braces braces) {
 // Answers how many there were. Without braces a "[]" array has one.
 i32 InitializerParser::parseElements(const TypeRecord& array, bool braced) {
     const i32 limit = array.count == kUnsizedArray && !braced ? 1 : array.count;
+    const bool alignsEach = type_hasVariableSize(array) && !isNumber(*array.target);
     i32 count = 0;
     for (; count != limit && seekInitializer(Aggregate::Array); ++count) {
-        if (array.variableSize) align(*array.target);
+        if (alignsEach) align(*array.target);
         parseObject(*array.target, Braces::Optional);
         ascending_.endElement();
     }
@@ -152,7 +153,7 @@ void InitializerParser::parseStruct(const TypeRecord& structure, Braces braces) 
 }
 
 void InitializerParser::parseMember(const MemberRecord& member, StructProgress& progress) {
-    if (member.type->variableSize) progress.offsetsHold = false;
+    if (type_hasVariableSize(*member.type)) progress.offsetsHold = false;
     if (member.constant) {
         place(member, progress);
         const i64 start = output_.position();
@@ -239,7 +240,7 @@ void InitializerParser::abandon(std::string_view complaint) {
 
 // An array of variable size begins with a count word or with an element, and either is aligned when it is written.
 void InitializerParser::align(const TypeRecord& type) {
-    if (!type.variableSize || !type_isArray(type)) output_.align(decl_typeAlignment(fe_, &type), origin_);
+    if (!type_isArray(type) || !type_hasVariableSize(type)) output_.align(decl_typeAlignment(fe_, &type), origin_);
 }
 
 void InitializerParser::place(const MemberRecord& member, const StructProgress& progress) {

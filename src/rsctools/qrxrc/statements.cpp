@@ -4,6 +4,7 @@
 
 #include "frontend/expressions.h"
 #include "frontend/structures.h"
+#include "rsctools/qrxrc/command_header.h"
 #include "rsctools/qrxrc/definitions.h"
 #include "rsctools/qrxrc/initializers.h"
 #include "tools/text_format.h"
@@ -110,6 +111,7 @@ bool resDef_parseResourceClass(Compilation& rc) {
 ListedType& resDef_ensureTypeListed(Compilation& rc, ResourceClass& resourceClass) {
     if (!resourceClass.listed) {
         resourceClass.listed = &addType(rc.directory, resourceClass.id);
+        cmdHeader_noteClass(rc, resourceClass);
         if (resourceClass.id != kDataDefType && !rc.options.defineEveryClass) {
             resDef_writeDataDefResource(rc, resourceClass);
         }

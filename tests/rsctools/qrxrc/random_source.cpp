@@ -31,13 +31,15 @@ class Generator {
 public:
     explicit Generator(u32 seed) : random_(seed) {}
 
-    std::string source(int classCount) {
+    std::string source(int classCount, std::string_view layoutPragma) {
         for (int number = 1; number <= classCount; ++number) {
             const Shape shape = named(anyShape(kDeepest));
             text_ += text_format("resourceclass %s %d;\n", shape.type, number);
+            text_ += text_format("#pragma pushDataProps\n#pragma %s\n", layoutPragma);
             for (int id = 1; id <= kResourcesPerClass; ++id) {
                 text_ += text_format("%s %d = %s;\n", shape.type, id, value(shape));
             }
+            text_ += "#pragma popDataProps\n";
         }
         return text_;
     }
@@ -145,6 +147,6 @@ private:
 
 }  // namespace
 
-std::string randomResourceSource(u32 seed, int classCount) { return Generator(seed).source(classCount); }
+std::string randomResourceSource(u32 seed, int classCount, std::string_view layoutPragma) { return Generator(seed).source(classCount, layoutPragma); }
 
 }  // namespace qrx::test

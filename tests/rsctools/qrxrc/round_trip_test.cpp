@@ -36,6 +36,11 @@ Resources storedResources(const std::string& path) {
     return resources;
 }
 
+constexpr int kClasses = 200;
+
+// Another one, for a longer search: --gtest_random_seed=N
+u32 seed() { return static_cast<u32>(GTEST_FLAG_GET(random_seed)); }
+
 class RoundTrip : public testing::Test {
 protected:
     static void run(Program program, const std::vector<std::string>& words) {
@@ -75,9 +80,6 @@ protected:
         }
     }
 
-private:
-    std::string newPath() { return text_format("%d.rsc", ++files_); }
-
     static void expectResources(const std::string& path, const Resources& expected, std::string_view route) {
         Resources found = storedResources(path);
         ASSERT_EQ(found.size(), expected.size()) << route;
@@ -85,6 +87,9 @@ private:
             ASSERT_EQ(found[key], data) << route << ": class " << key.first << ", id " << key.second;
         }
     }
+
+private:
+    std::string newPath() { return text_format("%d.rsc", ++files_); }
 
     ScratchFolder folder_;
     int files_ = 0;
@@ -102,6 +107,7 @@ TEST_F(RoundTrip, ShapesWhereLayoutAndDefinitionEasilyDisagree) {
         {"struct {double v[][2]; char c;} T", "{{}, 1}"},
         {"char Text[]; typedef struct {Text three[3]; double d;} T", R"({{"a", "bcdef", ""}, 4.0})"},
         {"struct {char s[]; unsigned short a:3, b:13; unsigned c:20, d:12; char e;} T", R"({"ab", 1, 2, 3, 4, 5})"},
+        {"struct later Two[2]; struct later {char s[];}; typedef struct {Two two; double d;} T", R"({{{""}, {"abcd"}}, 4.0})"},
         {"struct {char a; unsigned :0; char b; unsigned c:32, :0;} T[2]", "{{1, 2, 3}, {4, 5, 6}}"},
     };
     std::string source;
@@ -115,9 +121,19 @@ TEST_F(RoundTrip, ShapesWhereLayoutAndDefinitionEasilyDisagree) {
 }
 
 TEST_F(RoundTrip, RandomShapes) {
-    constexpr int kClasses = 200;
-    // Another seed, for a longer search: --gtest_random_seed=N
-    expectRoundTrips(randomResourceSource(static_cast<u32>(GTEST_FLAG_GET(random_seed)), kClasses));
+    expectRoundTrips(randomResourceSource(seed(), kClasses));
+}
+
+// The structures keep their offsets, while all that is placed as it comes follows the pragma.
+TEST_F(RoundTrip, LayoutChangedBetweenTypesAndResources) {
+    writeFile("source.r", randomResourceSource(seed(), kClasses));
+    const Resources expected = storedResources(compile("native"));
+    for (const char* pragma : {"pcData", "macData", "sparcData", "longAlign 1", "shortAlign 1", "doubleAlign 2"}) {
+        writeFile("source.r", randomResourceSource(seed(), kClasses, pragma));
+        for (const char* format : {"sparc", "mac", "pc"}) {
+            expectResources(convert(compile(format), "native"), expected, text_format("%s, %s", format, pragma));
+        }
+    }
 }
 
 }  // namespace

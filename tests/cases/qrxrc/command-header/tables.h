@@ -1,6 +1,10 @@
 typedef struct __cmdentry__ {
     unsigned long value;
+#ifdef UNEVEN
+    unsigned      subtable : 8, commandClass : 8, required : 1;
+#else
     unsigned      subtable : 8, commandClass : 8, required : 16;
+#endif
     char          word[];
 } Table[];
 
