@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 
 #include "platform/path.h"
 #include "platform/standard_input.h"
+#include "rsc/files.h"
+#include "rsc/load.h"
 #include "support/design/samples.h"
 #include "support/programs.h"
 #include "tools/str_util.h"
@@ -47,15 +51,65 @@ void source(std::string_view input) {
     require(link.output.find("Damaged") == std::string::npos, "the compiler's modules are sound", link);
 }
 
+using Resources = std::multiset<std::tuple<u32, i32, std::string>>;
+
+// The user's resources as the library loads them, without the zeros at their ends. None if one cannot be loaded.
+std::optional<Resources> loadedResources(std::string_view path) {
+    const OpenRscFile file(rsc_openPath(path, kRscRead));
+    const Result<RscClassMap> map = rsc_getClassMap(file.handle());
+    require(file.isOpen() && map, "the compiler's files are sound");
+    Resources resources;
+    for (const RscMappedClass& type : map->classes) {
+        if (type.type == kDataDefType || type.type == kAliasListType) continue;
+        for (const RscIndexEntry& entry : type.entries) {
+            const Result<RscBlock> block = rsc_readResource(file.handle(), type.type, entry);
+            if (!block) return std::nullopt;
+            const std::string_view data = ByteView(block->view()).chars();
+            resources.emplace(type.type, entry.id, data.substr(0, data.find_last_not_of('\0') + 1));
+        }
+    }
+    return resources;
+}
+
+bool mentions(std::string_view text, std::initializer_list<std::string_view> words) {
+    return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return text.find(word) != text.npos; });
+}
+
 void resourceSource(std::string_view input) {
+    constexpr u64 kLargestExamined = 1 << 18;  // a short source can ask for gigabytes of zeros
+    constexpr std::array kFormats{"-fsparc", "-fpc", "-fmac", "-frs6000", "-f4x"};
+    constexpr std::array kDefinitionOptions{"-w", "-r", "-zs"};
+
     writeFile("in.r", input);
-    runProgram(rc::qrxrc_main, {"-h", "-i" QRX_INCLUDE_FOLDER, input.size() % 2 ? "-fsparc" : "-f4x", "in.r"});
-    if (path_exists("in.rsc")) runProgram(rv::qrxrv_main, {"-v", "in.rsc"});
+    const Words common{"-i" QRX_INCLUDE_FOLDER, "in.r"};
+    const auto compile = [&](Words words) {
+        words.insert(words.end(), common.begin(), common.end());
+        return runProgram(rc::qrxrc_main, words);
+    };
+    const Outcome native = compile({"-honative.h", "-onative.rsc"});
+    require(native.status != 0 || path_exists("native.rsc"), "a run that succeeds has an output", native);
+    if (!path_exists("native.rsc") || std::filesystem::file_size("native.rsc") > kLargestExamined) return;
+    runProgram(rv::qrxrv_main, {"-v", "native.rsc"});
+
+    const std::string_view definitions = kDefinitionOptions[input.size() % kDefinitionOptions.size()];
+    const Outcome other =
+        compile({"-hoother.h", "-oother.rsc", kFormats[input.size() % kFormats.size()], std::string(definitions)});
+    if (!path_exists("other.rsc")) return;
+
+    // These let a source depend on the format, or bring definitions of its own.
+    if (mentions(input, {"sizeof", "pragma", "dDef"})) return;
+
+    const std::optional<Resources> loaded = loadedResources("other.rsc");
+    require(other.status != 0 || readFile("other.h") == readFile("native.h"), "the header is the same in every format",
+            other);
+    require(!loaded || loaded == loadedResources("native.rsc"), "the values are the same in every format", other);
 }
 
 void typeSource(std::string_view input) {
     writeFile("in.mt", input);
-    make(tg::qrxtg_main, {"in.mt"}, "in.r");
+    if (!make(tg::qrxtg_main, {"in.mt"}, "in.r") || !mentions(readFile("in.r"), {"="})) return;
+    const Outcome compilation = runProgram(rc::qrxrc_main, {"-i" QRX_INCLUDE_FOLDER, "in.r"});
+    require(compilation.status == 0, "what the generator writes compiles", compilation);
 }
 
 void loadSpecification(std::string_view input) {

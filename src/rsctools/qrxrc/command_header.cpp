@@ -148,8 +148,9 @@ private:
     bool writeRows(ByteReader table, const Parent& parent) {
         const std::optional<ul32> count = table.read<ul32>();
         for (u32 index = 0; count && index < *count; ++index) {
-            const std::optional<Command> command =
-                tableClass_.id == kExtendedTableClass ? readCommand<ExtCommandEntry>(table) : readCommand<CmdEntry>(table);
+            const std::optional<Command> command = tableClass_.id == kExtendedTableClass
+                                                       ? readCommand<ExtCommandEntry>(table)
+                                                       : readCommand<CmdEntry>(table);
             if (!command || !writeCommand(*command, parent)) return false;
         }
         return count.has_value();
@@ -174,7 +175,7 @@ private:
     bool suppressRequired_;
     std::string& header_;
     std::unordered_map<i32, Result<RscBlock>> tables_;  // those read so far, by id
-    size_t textSize_ = 0;  // of all lines so far, the suppressed ones too
+    size_t textSize_ = 0;                               // of all lines so far, the suppressed ones too
     u32 number_ = 0;
 };
 

@@ -19,7 +19,7 @@ struct ResourceClass {
     const TypeRecord* type = nullptr;
     std::optional<AscendingRule> ascending{};
     bool extendedAttributes = false;
-    ListedType* listed = nullptr;  // from its first resource on
+    ListedType* listed = nullptr;                 // from its first resource on
     std::optional<ConversionProgram> readBack{};  // of command tables: takes their data to the native layout
 };
 

@@ -147,6 +147,8 @@ private:
 
 }  // namespace
 
-std::string randomResourceSource(u32 seed, int classCount, std::string_view layoutPragma) { return Generator(seed).source(classCount, layoutPragma); }
+std::string randomResourceSource(u32 seed, int classCount, std::string_view layoutPragma) {
+    return Generator(seed).source(classCount, layoutPragma);
+}
 
 }  // namespace qrx::test

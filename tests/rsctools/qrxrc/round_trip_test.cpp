@@ -107,7 +107,8 @@ TEST_F(RoundTrip, ShapesWhereLayoutAndDefinitionEasilyDisagree) {
         {"struct {double v[][2]; char c;} T", "{{}, 1}"},
         {"char Text[]; typedef struct {Text three[3]; double d;} T", R"({{"a", "bcdef", ""}, 4.0})"},
         {"struct {char s[]; unsigned short a:3, b:13; unsigned c:20, d:12; char e;} T", R"({"ab", 1, 2, 3, 4, 5})"},
-        {"struct later Two[2]; struct later {char s[];}; typedef struct {Two two; double d;} T", R"({{{""}, {"abcd"}}, 4.0})"},
+        {"struct later Two[2]; struct later {char s[];}; typedef struct {Two two; double d;} T",
+         R"({{{""}, {"abcd"}}, 4.0})"},
         {"struct {char a; unsigned :0; char b; unsigned c:32, :0;} T[2]", "{{1, 2, 3}, {4, 5, 6}}"},
     };
     std::string source;
@@ -120,9 +121,7 @@ TEST_F(RoundTrip, ShapesWhereLayoutAndDefinitionEasilyDisagree) {
     expectRoundTrips(source);
 }
 
-TEST_F(RoundTrip, RandomShapes) {
-    expectRoundTrips(randomResourceSource(seed(), kClasses));
-}
+TEST_F(RoundTrip, RandomShapes) { expectRoundTrips(randomResourceSource(seed(), kClasses)); }
 
 // The structures keep their offsets, while all that is placed as it comes follows the pragma.
 TEST_F(RoundTrip, LayoutChangedBetweenTypesAndResources) {
