@@ -52,6 +52,10 @@ private:
     // Written as folds, which compilers turn into one load or store.
     template <size_t... index>
     constexpr Bits load(std::index_sequence<index...>) const {
+        if constexpr (order == ByteOrder::Middle && sizeof(Value) == sizeof(u32)) {
+            // They do not see that in this order, unless it is put as a little-endian number with its words exchanged.
+            return std::rotl(std::bit_cast<Stored<u32, ByteOrder::Little>>(*this).get(), 16);
+        }
         return static_cast<Bits>(((Bits{bytes_[index]} << std::integral_constant<size_t, shiftOf(index)>{}) | ...));
     }
 

@@ -6,6 +6,7 @@
 #include "kez/commands/length_search.h"
 #include "kez/commands/reports.h"
 #include "kez/commands/search.h"
+#include "kez/elements/repair_run.h"
 #include "kez/support/terminal.h"
 
 namespace qrx::kez {
@@ -22,14 +23,6 @@ void countOrReport(Tally& tally, const EditedFile& file, CondValue status, u32 n
         msgFac_signal(status);
         msgFac_signal(kDgn<"SEQNUM">, number);
     }
-}
-
-// Gives the first element the counters that repairs have raised.
-void storeRaisedCounters(DesignFile& design) {
-    if (!design.header.headerChanged) return;
-    const u32 current = design.current.number();
-    if (designFile_position(design, 1).ok()) design.current.elemClass().storeCounters(design.current);
-    designFile_position(design, current);
 }
 
 // The marker is current. Nothing is written unless elements are found behind it.
@@ -74,13 +67,17 @@ void cmd_modify(EditedFile& file, const Modification& change, const Selection& s
 void cmd_repair(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     Tally repaired(kKez<"REPAIRED">, kKez<"REPAIRTOTAL">);
-    const CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
-        if ((element.isActive() || element.isNested()) && element.elemClass().fix(element, file.design.repair)) {
+    RepairRun run(file.design, [&repaired](u32 number, RepairRun::Turn turn) {
+        if (turn == RepairRun::Turn::First) {
             repaired.add(number);
-            if (term_options().has(Option::Logging)) msgFac_flushQueue();
+        } else {
+            repaired.log(number);
         }
+        if (term_options().has(Option::Logging)) msgFac_flushQueue();
     });
-    storeRaisedCounters(file.design);
+    const CondValue ending =
+        search_changeEach(file, selection, [&run](ElementContext&, u32 number) { run.repairCurrent(number); });
+    run.finish();
     if (search_endChanges(file, ending)) repaired.printTotal();
 }
 

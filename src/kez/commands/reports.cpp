@@ -7,6 +7,10 @@ namespace qrx::kez {
 
 void Tally::add(u32 number) {
     ++count_;
+    log(number);
+}
+
+void Tally::log(u32 number) const {
     if (term_options().has(Option::Logging)) msgFac_signal(each_, number);
 }
 

@@ -16,6 +16,9 @@ public:
     // Reports the element when logging is on.
     void add(u32 number);
 
+    // For an element that has been counted before.
+    void log(u32 number) const;
+
     // An empty line and the total, if there is one and the summary is on. False when nothing was printed.
     bool printTotal() const;
 

@@ -105,7 +105,7 @@ bool CGrp::adjustComplexSize(ElementContext& header, i64 change) const {
 }
 
 CondValue CGrp::resize(ElementContext& header, u32 size) const {
-    if (!isComplexHeader() || complexSize(header) == 0 || size > kMaxElementSize) return AbsPoint::resize(header, size);
+    if (complexSize(header) == 0 || size > kMaxElementSize) return AbsPoint::resize(header, size);
 
     // The words in description count the header's own end too.
     const u32 words = wordsInDescription(header);
@@ -176,7 +176,8 @@ VerifyVerdict CGrp::verifyExtent(const ElementContext& header) const {
     const CondValue status = components.status;
     const u32 total = header.size() + components.statistics.bytes;
     if (status.ok() && complexSize(header) < total) verdict.report(kDgn<"WIDWHOLE">);
-    if ((status.ok() || status == kDgn<"EOD">)&&complexSize(header) != total) {
+    const bool endIsKnown = status.ok() || status == kDgn<"EOD">;
+    if (endIsKnown && complexSize(header) != total) {
         verdict.report(kDgn<"WID">, wordsInDescription(header), (total - descriptionStart()) / kWordSize);
     }
 

@@ -86,6 +86,7 @@ public:
     VerifyVerdict verify(const ElementContext& header, const VerifySettings& settings) const override;
     RangeCheck checkRange(const ElementContext& header) const override { return ehdr_checkRangeStrict(header); }
     bool fix(ElementContext& header, const RepairActions& actions) const override;
+    bool dependsOnOthers(const ElementContext& header) const override { return hasComponents(header); }
     CondValue resize(ElementContext& header, u32 size) const override;
 
     // Deleting collapses header and components into one deleted element where undeleting can tell them apart again.

@@ -234,9 +234,9 @@ CondValue designFile_writeCurrent(ElementContext& element) {
 
     const u32 oldSize = element.storedSize_;
     const u32 oldExtent = element.storedExtent_;
-    const Outcome<ByteView> written = element.map(place.offset);
-    if (!written.ok()) return noteWrite(file, written.status);
-    element.load(written.value, place.offset, place.number);
+    const ByteView written = element.map(place.offset);
+    if (written.empty()) return noteWrite(file, element.mapFailure(place.offset));
+    element.load(written, place.offset, place.number);
 
     // The index stays true up to this element. What follows has other numbers or another nest.
     if (element.storedSize_ != oldSize || element.storedExtent_ != oldExtent) fs_recordCut(file.records, place.number);

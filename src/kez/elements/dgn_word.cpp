@@ -7,10 +7,23 @@
 #include "tools/text_format.h"
 
 namespace qrx::kez {
+namespace {
+
+// Widens the axes that the point has.
+template <typename AnyPoint>
+void extend(Range& range, const AnyPoint& point) {
+    if (range_isGap(point)) return;
+    for (size_t axis = 0; axis < point.size(); ++axis) {
+        range.low[axis] = std::min<i32>(range.low[axis], point[axis]);
+        range.high[axis] = std::max<i32>(range.high[axis], point[axis]);
+    }
+}
+
+}  // namespace
 
 Range dgnWord_rangeOfPoints2d(std::span<const DgnPoint2d> points, const Range& depth) {
     Range range = kEmptyRange;
-    for (const auto& [x, y] : points) dgnWord_extendRange3d(range, {x, y, kNoPoint[kZ]});
+    for (const DgnPoint2d& point : points) extend(range, point);
     range.low[kZ] = depth.low[kZ];
     range.high[kZ] = depth.high[kZ];
     return range;
@@ -18,14 +31,11 @@ Range dgnWord_rangeOfPoints2d(std::span<const DgnPoint2d> points, const Range& d
 
 Range dgnWord_rangeOfPoints3d(std::span<const DgnPoint3d> points) {
     Range range = kEmptyRange;
-    for (const auto& [x, y, z] : points) dgnWord_extendRange3d(range, {x, y, z});
+    for (const DgnPoint3d& point : points) extend(range, point);
     return range;
 }
 
-void dgnWord_extendRange3d(Range& range, const Point& point) {
-    const bool isGap = point[kX] == kNoPoint[kX] && point[kY] == kNoPoint[kY] && point[kZ] == kNoPoint[kZ];
-    if (!isGap) range.merge({point, point});
-}
+void dgnWord_extendRange3d(Range& range, const Point& point) { extend(range, point); }
 
 std::string dgnWord_getRad50Text(std::span<const ul16> words) {
     std::string text;

@@ -210,6 +210,9 @@ public:
     // True when something was repaired; the queue says what.
     virtual bool fix(ElementContext& element, const RepairActions& actions) const;
 
+    // Whether fix takes values from other elements: components, or a definition.
+    virtual bool dependsOnOthers(const ElementContext&) const { return false; }
+
     // For the first element: takes over the counters that repairs have raised.
     virtual void storeCounters(ElementContext&) const {}
 

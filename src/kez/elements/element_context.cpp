@@ -5,6 +5,11 @@
 #include "kez/elements/registry.h"
 
 namespace qrx::kez {
+namespace {
+
+bool holdsWord(const DesignFile& file, u32 offset) { return u64{offset} + kWordSize <= file.size; }
+
+}  // namespace
 
 ElementContext::ElementContext(DesignFile& file)
     : file_(&file), fileHeader_(&file.header), class_(&ehdr_findClass(kInvalidType)) {}
@@ -32,33 +37,33 @@ u32 ElementContext::extent() const {
 }
 
 CondValue ElementContext::readAt(u32 offset, u32 number) {
-    const Outcome<ByteView> mapped = map(offset);
-    if (!mapped.ok()) return mapped.status;
+    const ByteView mapped = map(offset);
+    if (mapped.empty()) return mapFailure(offset);
     nestCount_ = 0;
-    return load(mapped.value, offset, number);
+    return load(mapped, offset, number);
 }
 
 CondValue ElementContext::stepTo(u32 offset, u32 number) {
     if (isEndOfDesign()) return kDgn<"EOD">;
-    const Outcome<ByteView> mapped = map(offset);
-    if (!mapped.ok()) return mapped.status;
+    const ByteView mapped = map(offset);
+    if (mapped.empty()) return mapFailure(offset);
     if (class_->isComplexHeader()) pushNest();
     popNest(offset);
-    return load(mapped.value, offset, number);
+    return load(mapped, offset, number);
 }
 
-// As much of the file from the offset as an element can have.
-Outcome<ByteView> ElementContext::map(u32 offset) const {
-    if (u64{offset} + kWordSize > file_->size) return {kFs<"EOF">};
-    const ByteView mapped = fs_blockMap(file_->records.data, offset, std::min(file_->size - offset, kMaxElementSize));
-    return {mapped.empty() ? designFile_fsFile(*file_).lastStatus : kSuccess, mapped};
+// As many bytes as an element can have, with zeros behind the end of the file. None when it has no word there.
+ByteView ElementContext::map(u32 offset) const {
+    return holdsWord(*file_, offset) ? fs_blockMap(file_->records.data, offset, kMaxElementSize) : ByteView();
+}
+
+CondValue ElementContext::mapFailure(u32 offset) const {
+    return holdsWord(*file_, offset) ? designFile_fsFile(*file_).lastStatus : kFs<"EOF">;
 }
 
 CondValue ElementContext::load(ByteView mapped, u32 offset, u32 number) {
-    const ElementPrefix first = mapped.read<ElementPrefix>(0).value_or(ElementPrefix{*mapped.at<ul16>(0), 0});
-    storedSize_ = first.identity == kEndOfDesignWord ? kWordSize : element_sizeOf(first.wordsToFollow);
-
-    const u32 loaded = std::min(storedSize_, static_cast<u32>(mapped.size()));
+    storedSize_ = element_size(*mapped.at<ElementPrefix>(0));
+    const u32 loaded = std::min({storedSize_, kMaxElementSize, file_->size - offset});
     std::copy_n(mapped.begin(), loaded, bytes_.begin());
     if (loaded < loadedSize_) std::fill_n(bytes_.begin() + loaded, loadedSize_ - loaded, u8{0});
     loadedSize_ = loaded;

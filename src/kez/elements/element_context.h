@@ -99,7 +99,7 @@ public:
     bool isSimple() const { return !isComplex(); }
     bool isReserved() const { return identity(ElementPrefix::kReservedBit) != 0; }
     u32 wordsToFollow() const { return prefix().wordsToFollow; }
-    u32 size() const { return isEndOfDesign() ? kWordSize : element_sizeOf(wordsToFollow()); }
+    u32 size() const { return element_size(prefix()); }
 
     // All setters answer false, and change nothing, when the value does not fit or the element lacks the field. None
     // changes the marker or makes one.
@@ -214,7 +214,8 @@ private:
     int identity(u16 mask) const { return isEndOfDesign() ? 0 : prefix().identity & mask; }
     size_t heldSize() const { return std::min(loadedSize_, size()); }
 
-    Outcome<ByteView> map(u32 offset) const;
+    ByteView map(u32 offset) const;
+    CondValue mapFailure(u32 offset) const;
     CondValue load(ByteView mapped, u32 offset, u32 number);
     void pushNest();
     void popNest(u32 offset);

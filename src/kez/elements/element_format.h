@@ -98,6 +98,11 @@ inline constexpr u16 kDiagnosticWord = 0xFF00;
 constexpr u32 element_sizeOf(u32 wordsToFollow) { return wordsToFollow * kWordSize + sizeof(ElementPrefix); }
 constexpr u32 element_wordsToFollow(u32 size) { return (size - u32{sizeof(ElementPrefix)}) / kWordSize; }
 
+// The marker has no second word.
+constexpr u32 element_size(const ElementPrefix& prefix) {
+    return prefix.identity == kEndOfDesignWord ? kWordSize : element_sizeOf(prefix.wordsToFollow);
+}
+
 struct ElementHeader {
     ElementPrefix prefix;
     DgnRange range;

@@ -211,6 +211,13 @@ std::span<const u8> linkage_findByUserId(const ElementContext& element, u16 user
     return {};
 }
 
+bool linkage_areWhole(std::span<const u8> area) {
+    for (ByteView rest = area; !rest.empty();) {
+        if (const Linkage linkage = takeLinkage(rest); linkage.hasBadLength() || linkage.overflows()) return false;
+    }
+    return !area.empty();
+}
+
 VerifyVerdict linkage_verify(std::span<const u8> area) {
     bool badLength = false;
     bool overflow = false;

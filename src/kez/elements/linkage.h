@@ -60,6 +60,9 @@ const Linkage* linkage_find(const ElementContext& element) {
     return reinterpret_cast<const Linkage*>(linkage_findByUserId(element, Linkage::kUserId).data());
 }
 
+// The bytes are one or more linkages of sound lengths, and nothing else.
+bool linkage_areWhole(std::span<const u8> area);
+
 VerifyVerdict linkage_verify(std::span<const u8> area);
 void linkage_printAll(std::span<const u8> area, Radix radix);
 

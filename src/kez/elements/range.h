@@ -24,6 +24,12 @@ inline constexpr Point kHighestPoint{kMaxCoordinate, kMaxCoordinate, kMaxCoordin
 // In a list of points this one marks a gap.
 inline constexpr Point kNoPoint = kLowestPoint;
 
+// For a point of either dimension, stored or not.
+template <typename AnyPoint>
+constexpr bool range_isGap(const AnyPoint& point) {
+    return std::all_of(point.begin(), point.end(), [](i32 coordinate) { return coordinate == kMinCoordinate; });
+}
+
 template <typename Corner>
 struct BasicRange {
     Corner low{};

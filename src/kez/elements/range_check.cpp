@@ -31,14 +31,12 @@ void queueCoordinates(const Range& stored, const Range& repaired, const ExactRan
     }
 }
 
-RangeCheck compareRanges(const ElementContext& element, Surplus surplus) {
-    const Range stored = element.getRange();
-    const ExactRange exact = element.elemClass().exactDisplayRange(element);
+RangeCheck judgeDifference(const Range& stored, const ExactRange& exact, size_t axisCount, Surplus surplus) {
     RangeCheck check{.repaired = stored};
     VerifyVerdict difference;
     bool inverted = false;
 
-    for (size_t axis = 0; axis < element.axisCount(); ++axis) {
+    for (size_t axis = 0; axis < axisCount; ++axis) {
         const auto compare = [&](i32& coordinate, double calculated, auto liesOutside) {
             const i32 rounded = range_clampCoordinate(calculated);
             if (rounded == coordinate || (surplus == Surplus::Allowed && !liesOutside(rounded, coordinate))) return;
@@ -63,6 +61,13 @@ RangeCheck compareRanges(const ElementContext& element, Surplus surplus) {
     if (!difference.good()) check.verdict.reportAs(difference.code(), kDgn<"ERNGBAD">);
     if (!check.verdict.good()) queueCoordinates(stored, check.repaired, exact);
     return check;
+}
+
+RangeCheck compareRanges(const ElementContext& element, Surplus surplus) {
+    const Range stored = element.getRange();
+    const ExactRange exact = element.elemClass().exactDisplayRange(element);
+    if (exact == range_toExact(stored)) return {.repaired = stored};
+    return judgeDifference(stored, exact, element.axisCount(), surplus);
 }
 
 }  // namespace

@@ -53,8 +53,7 @@ std::string coordinatesText(std::span<const Coordinate> point, const std::option
 template <size_t AxisCount>
 void printPoints(std::span<const std::array<DgnLong, AxisCount>> points, const std::optional<WorkingUnits>& units) {
     for (const auto& point : points) {
-        const bool isGap = std::all_of(point.begin(), point.end(), [](i32 value) { return value == kMinCoordinate; });
-        printValues(0, isGap ? coordinatesText<DgnLong>(point, std::nullopt, "--------")
+        printValues(0, range_isGap(point) ? coordinatesText<DgnLong>(point, std::nullopt, "--------")
                              : coordinatesText<DgnLong>(point, units, "%ld"));
     }
 }

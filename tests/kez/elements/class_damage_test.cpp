@@ -204,6 +204,8 @@ TEST(ClassDamage, InA2dFile) {
         {masks(kOrphan, maskOf({2}), maskOf({1, 62})), kOrphan,
          "CLVMHDCM: Component levels (63) do not match header mask (1,62)", "IRELEM", Restores},
         {appearance(kDoor + 1, 9), kDoor, "CCLMBAD: Some component classes (9) are invalid", "ABELEM", Mends},
+        {level(kDoor + 1, 0), kDoor, "CLVMHDCM", "IRELEM", Mends},
+        {appearance(kOrphan + 1, 9), kDoor, "CCLMHDCM", "ABELEM", Mends},
         {appearance(kOrphan, 0), kOrphan, "CELDORPF", "IRELEM", Restores},
         {both(appearance(kOrphan, 0), cellName(kOrphan, "DOOR")), kOrphan, "CELRCURS: Cell (DOOR)", "IVELEM"},
         {noComponents(kDoor), kDoor, "CELDVOID", "BADELEM", Mends},

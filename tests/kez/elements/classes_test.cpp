@@ -111,6 +111,25 @@ TEST(Classes, RepairRebuildsATextRoundItsCorrectedFields) {
     }
 }
 
+TEST(Classes, RepairOfATextsCountsKeepsItsLinkage) {
+    const Design sound = nodeWith("abcdef", {});
+    for (const TextCounts counts : {TextCounts{200, 0}, {8, 0}, {14, 0}, {6, 1}, {6, 200}}) {
+        Design damaged = sound;
+        damaged.at<TextRecord<Plane>>(6).counts = counts;
+        OpenDesign design(damaged);
+        design.repairAll();
+        EXPECT_EQ(design.saved().bytes, sound.bytes) << +counts.bytes << ", " << +counts.fields;
+    }
+
+    // Here the counts are right, and the index leads to something that could be linkages too.
+    const Design longer = nodeWith("abcdefgh", {});
+    Design damaged = longer;
+    damaged.at<DisplayHeader>(6).attributeIndex -= 4;
+    OpenDesign design(damaged);
+    design.repairAll();
+    EXPECT_EQ(design.saved().bytes, longer.bytes);
+}
+
 TEST(Classes, NewCharactersKeepFieldsAndLinkagesOrAreRefused) {
     const Fields fields{{2, 3}};
     const std::pair<WideText, std::optional<std::string>> cases[] = {
@@ -155,6 +174,34 @@ TEST(Classes, FieldsAreChangedWhereTheClassKeepsThemOrRefused) {
         EXPECT_EQ(design.modify(row.number, row.change), row.changedByte.has_value()) << &row - cases;
         EXPECT_TRUE(design.saved().bytes == expected.bytes) << &row - cases;
     }
+}
+
+TEST(Classes, ACellTakesANameThatItCanHold) {
+    OpenDesign design(sampleCellLibrary());
+    const auto rename = [&design](u32 number, std::string_view name) {
+        ElementContext cell = design.at(number);
+        const auto& cellClass = static_cast<const AbsCell&>(cell.elemClass());
+        const bool taken = cellClass.setCellName(cell, name);
+        return text_format("%s %s", taken ? "now" : "still", cellClass.cellName(cell).text());
+    };
+    EXPECT_EQ(rename(2, "gate"), "now GATE");
+    EXPECT_EQ(rename(2, "GATEWAY"), "still DOOR");
+    EXPECT_EQ(rename(5, "WINDOW"), "now WINDOW");
+    EXPECT_TRUE(rename(8, "GATE").starts_with("still"));
+}
+
+TEST(Classes, VerticesAreVisitedOnlyWhenTheElementHoldsThemAll) {
+    OpenDesign design(smallDesign());
+    ElementContext list = design.at(5);
+    const auto visited = [&list] {
+        std::vector<Point> points;
+        static_cast<const Vert&>(list.elemClass()).forEachVertex(list, [&](Point point) { points.push_back(point); });
+        return points;
+    };
+    ASSERT_EQ(visited().size(), 3u);
+    EXPECT_EQ(visited().back()[kX], list.read<DgnLong>(54));
+    list.store(list.as<VertexListRecord>().vertexCount, 4);
+    EXPECT_TRUE(visited().empty());
 }
 
 TEST(Classes, TextsAreFoundByFontAndCharacters) {

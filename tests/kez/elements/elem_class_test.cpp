@@ -248,6 +248,19 @@ TEST(Statistics, CountEveryElementButTheMarker) {
     EXPECT_EQ(totals.range, (Range{{-200, -60, kMinCoordinate}, {5800, 12345, kMaxCoordinate}}));
 }
 
+TEST(Fields, AreFoundByTheirTwoLetters) {
+    Design design = designOf(Element(kLineType, 5).sized(52));
+    design.at<ElementPrefix>(4).identity |= ElementPrefix::kReservedBit | ElementPrefix::kDeletedBit;
+    OpenDesign open(design);
+    const std::pair<const char*, std::optional<i32>> cases[] = {
+        {"LN", 52}, {"LV", 5}, {"RL", 69}, {"TY", 3}, {"WF", 24}, {"_C", 0}, {"_D", 1}, {"_R", 1}, {"XX", std::nullopt},
+    };
+    for (const auto& [letters, value] : cases) {
+        const auto code = static_cast<FieldCode>(0x10000 | letters[0] << 8 | letters[1]);
+        EXPECT_EQ(EHdr::getField(open.at(4), code), value) << letters;
+    }
+}
+
 TEST(OpenVerify, RefusesOnlyADisplayableElementOfBadLength) {
     for (const auto& [type, output] :
          {std::pair{int{kLineType}, "ehdr_openVerify: Bad words to follow = 768\n"}, {60, ""}}) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kez/elements/registry.h"
+#include "kez/elements/repair_run.h"
 #include "kez/support/terminal.h"
 
 namespace qrx::test {
@@ -52,9 +53,11 @@ void expectOneDamage(const Design& sound, const Damage& row) {
     design->repairAll();
     const Design repaired = design->saved();
     design.reset();
-    const Findings left = open(repaired)->verify(row.element);
+    design = open(repaired);
+    const Findings left = design->verify(row.element);
     EXPECT_EQ(left.mentions(row.message), row.repair == Repair::Leaves) << "after the repair:\n" << left.messages;
     EXPECT_TRUE(row.repair != Repair::Restores || repaired.bytes == sound.bytes) << "the file is not restored";
+    EXPECT_EQ(design->repairAll(), 0u) << "one repair was not enough";
 }
 
 }  // namespace
@@ -112,13 +115,9 @@ std::string OpenDesign::verifyAll() {
 
 u32 OpenDesign::repairAll() {
     u32 changed = 0;
-    forEachElement(file_, [&](ElementContext& element) {
-        if ((element.isActive() || element.isNested()) && element.elemClass().fix(element, file_.repair)) {
-            EXPECT_TRUE(designFile_writeCurrent(element).ok());
-            ++changed;
-        }
-    });
-    if (file_.header.headerChanged) at(1).elemClass().storeCounters(file_.current);
+    RepairRun run(file_, [&changed](u32, RepairRun::Turn turn) { changed += turn == RepairRun::Turn::First; });
+    forEachElement(file_, [&run](const ElementContext& element) { run.repairCurrent(element.number()); });
+    run.finish();
     return changed;
 }
 

@@ -81,7 +81,8 @@ struct Damage {
 };
 
 // Expects that the sound file verifies as good and that repair leaves it alone. Then, for each damage: that it raises
-// its message and verdict, that looking changes no byte, and what a repair does, as seen in the file opened anew.
+// its message and verdict, that looking changes no byte, what a repair does, as seen in the file opened anew, and
+// that it leaves nothing for a second one.
 void expectDamage(const Design& sound, const std::vector<Damage>& table);
 
 }  // namespace qrx::test

@@ -21,6 +21,13 @@ void queueMismatch(Message<"ss"> problem, u64 ofComponents, u64 ofHeader) {
     msgFac_queue(problem, absCell_maskList(ofComponents), listOrEmpty(ofHeader));
 }
 
+// Refuses a name that would not be read back.
+bool storeName(ElementContext& cell, const Rad50CellName& field, std::string_view name) {
+    Rad50CellName packed;
+    dgnWord_putRad50Text(packed, name);
+    return CellName(dgnWord_getRad50Text(packed)) == CellName(name) && cell.store(field, packed);
+}
+
 }  // namespace
 
 std::string absCell_maskList(u64 mask) { return bitVec_format(bitVec_fromMask(mask), 0, kLevelCount); }
@@ -111,7 +118,7 @@ bool AbsCell::fixLevel(ElementContext& cell) const { return !verifyLevel(cell).g
 // ---- CellDefinition ----
 
 void CellDefinition::index(const ElementContext& cell, DesignTables& tables) const {
-    if (fitsFileType(cell)) tables.cells.add({cellName(cell), cell.offset(), levelMask(cell), classMask(cell)});
+    if (fitsFileType(cell)) tables.cells.add({cellName(cell), levelMask(cell), classMask(cell), cell.offset()});
 }
 
 std::optional<u32> CellDefinition::earlierDefinition(const ElementContext& cell) const {
@@ -148,6 +155,10 @@ bool CellDefinition::fixDefinition(ElementContext& cell, const RepairActions& ac
 
 CellName LibCel::cellName(const ElementContext& cell) const {
     return CellName(dgnWord_getRad50Text(record(cell).name));
+}
+
+bool LibCel::setCellName(ElementContext& cell, std::string_view name) const {
+    return storeName(cell, record(cell).name, name);
 }
 
 // A cell that claims the whole design plane keeps it.
@@ -210,10 +221,8 @@ CellName Cell::cellName(const ElementContext& cell) const {
     return CellName(dgnWord_getRad50Text(cell.as<CellHeaderRecord<Plane>>().name));
 }
 
-bool Cell::setCellName(ElementContext& cell, std::string_view name) {
-    Rad50CellName packed;
-    dgnWord_putRad50Text(packed, name);
-    return cell.store(cell.as<CellHeaderRecord<Plane>>().name, packed);
+bool Cell::setCellName(ElementContext& cell, std::string_view name) const {
+    return storeName(cell, cell.as<CellHeaderRecord<Plane>>().name, name);
 }
 
 std::optional<size_t> Cell::originData(const ElementContext& cell) const {

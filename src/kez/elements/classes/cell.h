@@ -100,6 +100,9 @@ class AbsCell : public CGrp {
 public:
     using CGrp::CGrp;
 
+    // False for a kind whose name cannot be changed.
+    virtual bool setCellName(ElementContext&, std::string_view) const { return false; }
+
     static u16 classMask(const ElementContext& cell) { return masks(cell).classes; }
     static u64 levelMask(const ElementContext& cell) { return masks(cell).levels; }
     static bool setClassMask(ElementContext& cell, u16 mask) { return cell.store(masks(cell).classes, mask); }
@@ -168,6 +171,7 @@ public:
     }
 
     CellName cellName(const ElementContext& cell) const override;
+    bool setCellName(ElementContext& cell, std::string_view name) const override;
     int graphicGroup(const ElementContext&) const override { return 0; }
     bool setGraphicGroup(ElementContext&, i32) const override { return false; }
     const Appearance& appearance(const ElementContext& cell) const override { return record(cell).appearance; }
@@ -197,7 +201,7 @@ public:
     using AbsCell::AbsCell;
 
     CellName cellName(const ElementContext& cell) const override;
-    static bool setCellName(ElementContext& cell, std::string_view name);
+    bool setCellName(ElementContext& cell, std::string_view name) const override;
 
     std::optional<size_t> originData(const ElementContext& cell) const override;
     bool setLevel(ElementContext& cell, i32 level) const override {

@@ -55,10 +55,10 @@ bool hasBadLevel(const DesignFileHeader& header) {
     return header.activeLevel == 0 || header.activeLevel >= kLevelCount;
 }
 
-// The repairs of the elements that use the counter raise it again.
+// The repairs of the elements that use the counter raise it again. A header further on has no say in the file's.
 bool restart(ElementContext& element, const Counter& counter) {
     const auto& header = element.as<DesignFileHeader>();
-    element.file().header.*counter.inForce = 1;
+    if (element.number() == 1) element.file().header.*counter.inForce = 1;
     return element.store(header.*counter.base, 0) && element.store(header.*counter.next, 1);
 }
 

@@ -101,6 +101,7 @@ public:
     bool setComplexSize(ElementContext&, u32) const override { return false; }
     Range computeRange(const ElementContext& cell) const override { return cell.getRange(); }
     i32 tag(const ElementContext& cell) const override { return body(cell).tag; }
+    bool dependsOnOthers(const ElementContext&) const override { return true; }
     CondValue deleteElement(ElementContext& cell) const override { return GElem::deleteElement(cell); }
     CondValue undelete(ElementContext& cell) const override { return GElem::undelete(cell); }
     CondValue resize(ElementContext& cell, u32 size) const override { return GElem::resize(cell, size); }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "kez/elements/design_file.h"
+#include "kez/elements/linkage.h"
 #include "kez/support/wildcard.h"
 
 namespace qrx::kez {
@@ -130,12 +131,28 @@ VerifyVerdict Text::verifyFields(const ElementContext& element) const {
     return verdict;
 }
 
+// The counts or the index to attributes are wrong. It is the counts when the index leads to whole linkages, as the
+// element's flag promises, and they do not.
+bool Text::countsRunIntoLinkages(const ElementContext& element) const {
+    const u32 claimedEnd = dataSize(element);
+    const u32 end = dataEnd(element);
+    return end >= fixedDataSize(element) && end < claimedEnd && testProperties(element, property::kAttributes) &&
+           linkage_areWhole(attributes(element)) && !linkage_areWhole(element.bytes(claimedEnd, element.size()));
+}
+
+// Makes the counts those of what the data holds.
+bool Text::cutToContent(ElementContext& element) const {
+    const CondValue problem = overflows(element) ? kDgn<"TXTOVF"> : kDgn<"EDFOVF">;
+    return ehdr_repaired(replaceText(element, decodedText(element)), problem);
+}
+
 bool Text::fix(ElementContext& element, const RepairActions& actions) const {
-    bool changed = Lettered::fix(element, actions);
+    // This comes first, or the index would be made to follow the counts, and the linkages would become text.
+    bool changed = countsRunIntoLinkages(element) && cutToContent(element);
+    changed |= Lettered::fix(element, actions);
     if (element.size() < sizeof(TextRecord<Plane>)) return changed;
 
-    changed |= overflows(element) ? ehdr_repaired(replaceText(element, decodedText(element)), kDgn<"TXTOVF">)
-                                  : fixFields(element);
+    changed |= overflows(element) ? cutToContent(element) : fixFields(element);
     return changed;
 }
 

@@ -167,6 +167,8 @@ private:
     static const TextCounts& counts(const ElementContext& element);
 
     bool overflows(const ElementContext& element) const { return dataEnd(element) < edfOffset(element); }
+    bool countsRunIntoLinkages(const ElementContext& element) const;
+    bool cutToContent(ElementContext& element) const;
     bool setContent(ElementContext& element, ByteView text, EnterDataFields fields) const;
     VerifyVerdict verifyFields(const ElementContext& element) const;
     bool fixFields(ElementContext& element) const;

@@ -87,6 +87,12 @@ public:
         return pointList_get(element, vertices(element), number - 1);
     }
 
+    // Visits none of a list that does not fit the element.
+    template <typename Visit>
+    void forEachVertex(const ElementContext& element, Visit visit) const {
+        for (u32 number = 1; const std::optional<Point> vertex = getVertex(element, number); ++number) visit(*vertex);
+    }
+
     u32 dataSize(const ElementContext& element) const override { return allowedVertices(element).end(); }
     Range computeRange(const ElementContext& element) const override;
     void print(const ElementContext& element, const DisplaySettings& settings) const override;

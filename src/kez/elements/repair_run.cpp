@@ -1,0 +1,55 @@
+#include "kez/elements/repair_run.h"
+
+#include <utility>
+
+#include "kez/elements/elem_class.h"
+#include "kez/support/terminal.h"
+
+namespace qrx::kez {
+namespace {
+
+// Each round carries a change one header outwards, or from a definition to its instances. Definitions that hold each
+// other may never come to rest.
+constexpr size_t kMaxRounds = 2 * kMaxNestEntries;
+
+}  // namespace
+
+void RepairRun::repairCurrent(u32 number) {
+    const bool repaired = fixCurrent(number, Turn::First);
+    const ElementContext& element = file_.current;
+    if (element.elemClass().dependsOnOthers(element)) {
+        dependants_.push_back({element.offset(), number, repaired});
+    }
+}
+
+bool RepairRun::fixCurrent(u32 number, Turn turn) {
+    ElementContext& element = file_.current;
+    msgFac_clearQueue();
+    if ((element.isDeleted() && !element.isNested()) || !element.elemClass().fix(element, file_.repair)) return false;
+
+    outdated_ |= element.isNested() || element.type() == kSharedCellDefinitionType;
+    report_(number, turn);
+    return true;
+}
+
+void RepairRun::revisitDependants() {
+    const u32 sizeBefore = file_.size;
+    for (Dependant& dependant : dependants_) {
+        if (term_interrupted() || !file_.writeStatus.ok()) return;
+        if (!designFile_positionAtMark(file_, {sizeBefore - dependant.offset}).ok()) continue;
+        dependant.offset = file_.current.offset();
+        if (fixCurrent(dependant.number, dependant.repaired ? Turn::Further : Turn::First)) dependant.repaired = true;
+    }
+}
+
+void RepairRun::finish() {
+    const u32 current = file_.current.number();
+    for (size_t round = 0; round < kMaxRounds && std::exchange(outdated_, false); ++round) revisitDependants();
+
+    if (file_.header.headerChanged && designFile_position(file_, 1).ok()) {
+        file_.current.elemClass().storeCounters(file_.current);
+    }
+    designFile_position(file_, current);
+}
+
+}  // namespace qrx::kez
