@@ -13,6 +13,7 @@
 #include "support/design/samples.h"
 #include "support/programs.h"
 #include "tools/str_util.h"
+#include "tools/text_format.h"
 
 namespace qrx::test {
 
@@ -154,27 +155,86 @@ void resourceFile(std::string_view input) {
     require(merge.status == 0 || readFile("in.rsc") == input, "a failure leaves the library as it was", merge);
 }
 
-void edit(std::string_view commands) {
+Outcome edit(std::string_view commands) {
     writeFile("in.kez", std::string("set output/nopage\n").append(commands).append("\nexit\n"));
-    runProgram(kez::kez_main, {"in.dgn", "@in.kez"});
+    return runProgram(kez::kez_main, {"in.dgn", "@in.kez"});
 }
 
-void designFile(std::string_view input) {
-    writeFile("in.dgn", input);
-    edit("type/full whole\ndump 2:9\nverify whole\nshow all");
-    require(readFile("in.dgn") == input, "looking changes no byte");
+// Does many things to copies of one design in a single run, because the editor's start takes longer than any of them.
+class DesignSession {
+public:
+    explicit DesignSession(std::string_view design) : design_(design) {}
 
-    constexpr std::string_view kChanges[] = {
-        "repair whole\nverify whole",
-        "patch wtf/automatic whole\nverify whole",
-        "patch wid/automatic whole\nrepair whole",
-        "delete 4:end\nundelete whole\ntype whole",
-        "undelete whole\nremove 5:7\nundemarcate\nverify whole",
-    };
-    for (const std::string_view commands : kChanges) {
-        writeFile("in.dgn", input);
-        edit(commands);
+    // Opens the file, which is a new copy unless an earlier step has named it. Answers the step's number.
+    size_t add(const std::string& file, std::string_view commands) {
+        if (!path_exists(file)) writeFile(file, design_);
+        script_ += text_format("%s\nkez %s\n%s\n", kDivider, file, commands);
+        return stepCount_++;
     }
+
+    void run() {
+        writeFile("in.dgn", design_);
+        outcome_ = edit(std::string("set output/echo\n").append(script_).append(kDivider));
+        const std::string_view all = outcome_.output;
+        for (size_t at = all.find(kDivider), end; (end = all.find(kDivider, at + 1)) != all.npos; at = end) {
+            outputs_.push_back(all.substr(at, end - at));
+        }
+        expect(outputs_.size() >= stepCount_, "the editor knows all the commands");
+    }
+
+    bool says(size_t step, std::string_view text) const { return outputs_[step].find(text) != std::string_view::npos; }
+
+    // The counts of the verdicts.
+    std::string_view totals(size_t step) const {
+        return outputs_[step].substr(std::min(outputs_[step].rfind(" verified"), outputs_[step].size()));
+    }
+
+    void expect(bool holds, std::string_view promise) const { require(holds, promise, outcome_); }
+
+private:
+    // Longer than the names that messages quote. Steps that show more of a design than those must come last.
+    static constexpr std::string_view kDivider = "set output/nopage/nopage/nopage/nopage/nopage/nopage/nopage";
+
+    std::string_view design_;
+    std::string script_;
+    size_t stepCount_ = 0;
+    Outcome outcome_;
+    std::vector<std::string_view> outputs_;
+};
+
+void designFile(std::string_view input) {
+    const std::string verify = "verify whole /notrap /report=incompatible /summary=all";
+    const std::string changes[] = {
+        "patch wtf/automatic 2:end",
+        "patch wid/automatic 2:end\nrepair 2:end",
+        "delete 4:end\nundelete 5:end /all",
+        "undelete 2:end /all\nremove 5:7\nundemarcate",
+        "modify length=40 5:6\nmodify characters=\"abc\" 2:end\nmodify status=deleted 7",
+        "set repair /attrflag=remove /celddup=delete /datazero=delete /proplock=repair\nrepair 2:end",
+    };
+
+    DesignSession session(input);
+    const size_t verified = session.add("seen.dgn", verify);
+    session.add("repaired.dgn", "repair whole /logging");
+    const size_t repairedAgain = session.add("repaired.dgn", "repair whole /logging");
+    session.add("restored.dgn", "delete whole\nundelete whole /all");
+    std::vector<size_t> changed;
+    for (const std::string& commands : changes) {
+        const std::string file = text_format("changed%d.dgn", changed.size());
+        changed.push_back(session.add(file, commands + "\n" + verify));
+        session.add(file, verify);
+    }
+    session.add("seen.dgn", "type/full whole /all\ntype/dump 2:5\nsummary whole");
+    session.run();
+
+    session.expect(readFile("seen.dgn") == input, "looking changes no byte");
+    session.expect(!session.says(repairedAgain, " repaired\n"), "one repair is enough");
+    for (const size_t step : changed) {
+        session.expect(session.totals(step) == session.totals(step + 1), "a changed file verifies as when opened anew");
+    }
+    if (session.says(verified, "DGN-")) return;
+    session.expect(readFile("repaired.dgn") == input, "repair leaves a good file alone");
+    session.expect(readFile("restored.dgn") == input || session.says(verified, "deleted"), "undelete undoes delete");
 }
 
 // Types the lines at the editor. Unlike a command file they answer its questions too, and go on after a mistake.
