@@ -218,7 +218,7 @@ CondValue designFile_flush(DesignFile& file) {
 }
 
 bool designFile_raiseCounter(DesignFile& file, u32 FileHeaderValues::*counter, u32 used) {
-    if (!std::in_range<u16>(u64{used} + 1)) return false;
+    if (!file.header.holdsCounters || !std::in_range<u16>(u64{used} + 1)) return false;
     file.header.*counter = used + 1;
     file.header.headerChanged = true;
     return true;

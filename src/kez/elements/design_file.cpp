@@ -12,13 +12,17 @@ constexpr size_t kWindowSize = 64 * kWindowUnit;
 
 bool wasRead(CondValue status) { return status.ok() || status == kDgn<"EOD">; }
 
-FileHeaderValues designHeaderValues(const DesignFileHeader& stored) {
+// A wrong length word does not move the values, so they are read wherever the first element claims to end.
+FileHeaderValues designHeaderValues(DesignFile& file) {
+    DesignFileHeader stored;
+    if (!designFile_readBytes(file, 0, writableBytesOf(stored)).ok()) return {};
     return {
         .subUnitsPerMaster = static_cast<u32>(stored.subUnitsPerMaster),
         .unitsPerSubUnit = static_cast<u32>(stored.unitsPerSubUnit),
         .globalOrigin = {stored.globalOrigin[kX], stored.globalOrigin[kY], stored.globalOrigin[kZ]},
         .grafic = stored.grafic,
         .canode = stored.canode,
+        .holdsCounters = file.current.holds(file.current.as<DesignFileHeader>().canode),
     };
 }
 
@@ -111,7 +115,7 @@ bool designFile_checkHeader(DesignFile& file) {
     }
 
     if (isDesign) {
-        file.header = designHeaderValues(first.as<DesignFileHeader>());
+        file.header = designHeaderValues(file);
         if (first.size() != sizeof(DesignFileHeader)) msgFac_signal(kDgn<"DGNHDRLEN">);
     } else {
         file.header = {.isCellLibrary = true};

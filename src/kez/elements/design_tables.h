@@ -20,6 +20,7 @@ struct FileHeaderValues {
     ExactPoint globalOrigin{};
     u32 grafic = kNoCounter;     // the next free graphic group
     u32 canode = kNoCounter;     // the next free text node number
+    bool holdsCounters = false;  // the first element is long enough to take new ones
     bool headerChanged = false;  // a repair has raised a counter, and the first element does not have it yet
 };
 

@@ -59,7 +59,15 @@ RangeCheck judgeDifference(const Range& stored, const ExactRange& exact, size_t 
 
     if (inverted) check.verdict.report(kDgn<"ERNGLOHI">);
     if (!difference.good()) check.verdict.reportAs(difference.code(), kDgn<"ERNGBAD">);
-    if (!check.verdict.good()) queueCoordinates(stored, check.repaired, exact);
+    if (check.verdict.good()) return check;
+    queueCoordinates(stored, check.repaired, exact);
+
+    // A coordinate that was near enough to stay may lie beyond the repaired one.
+    for (size_t axis = 0; axis < axisCount; ++axis) {
+        if (check.repaired.low[axis] <= check.repaired.high[axis]) continue;
+        check.repaired.low[axis] = range_clampCoordinate(exact.low[axis]);
+        check.repaired.high[axis] = range_clampCoordinate(exact.high[axis]);
+    }
     return check;
 }
 

@@ -54,7 +54,7 @@ template <size_t AxisCount>
 void printPoints(std::span<const std::array<DgnLong, AxisCount>> points, const std::optional<WorkingUnits>& units) {
     for (const auto& point : points) {
         printValues(0, range_isGap(point) ? coordinatesText<DgnLong>(point, std::nullopt, "--------")
-                             : coordinatesText<DgnLong>(point, units, "%ld"));
+                                          : coordinatesText<DgnLong>(point, units, "%ld"));
     }
 }
 

@@ -121,7 +121,13 @@ TEST(Damage, ToARange) {
                         .append(DgnDoublePoint2d{kMaxCoordinate, 0}));
         design = builder.finish();
     };
+    const auto nearlyUpright = [](Design& design) {
+        DesignBuilder builder(DesignKind::Design2d);
+        builder.add(builder.line({0, 0}, {1, 50}).range(builder.box({{-90, 0}, {-2, 50}})));
+        design = builder.finish();
+    };
     expectDamage(smallDesign(), {
+        {nearlyUpright, kLine, "ERNGBAD", "ABELEM", Mends},
         {coordinate(kLine, &Range::low, kX, -5), kLine, "RANGXLO: Calculated xlow 0 does not match actual -5", "ICELEM", Restores},
         {coordinate(kLine, &Range::high, kX, 125), kLine, "RANGXHI: Calculated xhigh 100 does not match actual 125", "ICELEM", Restores},
         {coordinate(kLine, &Range::high, kX, 126), kLine, "ERNGBAD", "ABELEM", Restores},

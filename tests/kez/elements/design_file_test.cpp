@@ -45,6 +45,24 @@ TEST(DesignFile, TellsItsKindFromTheFirstElement) {
     }
 }
 
+TEST(DesignFile, AHeaderThatIsTooShortGivesItsCountersButTakesNone) {
+    Design design = smallDesign();
+    design.at<ElementPrefix>(1).wordsToFollow = 100;
+    OpenDesign open(design);
+    EXPECT_EQ(open.file().header.grafic, kBuiltGrafic);
+    EXPECT_FALSE(designFile_raiseCounter(open.file(), &FileHeaderValues::grafic, kBuiltGrafic));
+}
+
+TEST(DesignFile, RepairOfASecondHeaderLeavesTheCountersOfTheFirst) {
+    DesignBuilder builder(DesignKind::Design2d);
+    builder.add(builder.line({0, 0}, {1, 1}).group(500));
+    builder.add(Element(kDesignHeaderType, kFileHeaderLevel, DesignFileHeader{.graphicGroupBase = 1}).bare());
+    builder.add(builder.line({0, 0}, {1, 1}).group(7));
+    OpenDesign open(builder.finish());
+    open.repairAll();
+    EXPECT_EQ(open.at(1).as<DesignFileHeader>().grafic, kBuiltGrafic);
+}
+
 TEST(DesignFile, ChoosesTheMostSpecialClass) {
     const struct {
         Element element;
