@@ -16,7 +16,6 @@ constexpr std::string_view kNotInteger = "not an integer constant";
 constexpr std::string_view kDivisionByZero = "division by zero";
 
 bool isWord(TypeCode code) { return code == TypeCode::Long || code == TypeCode::UnsignedLong; }
-bool isWrong(const ExprNode* node) { return node->type->code == TypeCode::Error; }
 
 // The value as a mathematical integer. A double beyond every integer type has some large value.
 i64 wideValue(const Constant& value) {
@@ -95,7 +94,7 @@ ExprNode* constExpr_require(FrontEnd& fe, ExprNode* node) {
 
 i32 constExpr_intValue(FrontEnd& fe, ExprNode* node) {
     node = constExpr_require(fe, node);
-    if (isWrong(node)) return 0;
+    if (expr_isWrong(node)) return 0;
     if (isWord(node->value.type)) return node->value.integer;
     constExpr_foldError(fe, node, kNotInteger);
     return 0;
@@ -123,12 +122,12 @@ Constant constExpr_cast(const Constant& value, TypeCode type) {
 ExprNode* constExpr_convert(FrontEnd& fe, ExprNode* node, TypeRecord* type) {
     node = constExpr_require(fe, node);
     node->value = constExpr_cast(node->value, type->code);
-    if (!isWrong(node)) node->type = type;
+    if (!expr_isWrong(node)) node->type = type;
     return node;
 }
 
 ExprNode* constExpr_foldUnary(FrontEnd& fe, NodeCode code, ExprNode* operand) {
-    if (isWrong(operand)) return operand;
+    if (expr_isWrong(operand)) return operand;
     Constant& value = operand->value;
     if (code == Not) {
         value = truthOf(constExpr_isZero(value));
@@ -144,8 +143,8 @@ ExprNode* constExpr_foldUnary(FrontEnd& fe, NodeCode code, ExprNode* operand) {
 }
 
 ExprNode* constExpr_foldBinary(FrontEnd& fe, NodeCode code, ExprNode* left, ExprNode* right, TypeRecord* type) {
-    if (isWrong(left)) return left;
-    if (isWrong(right)) return right;
+    if (expr_isWrong(left)) return left;
+    if (expr_isWrong(right)) return right;
     if (code == Conditional) {
         return constExpr_convert(fe, constExpr_isZero(left->value) ? right->right : right->left, type);
     }

@@ -25,6 +25,9 @@ bool checkArray(FrontEnd& fe, i32 count, const TypeRecord& element) {
 
 // `derived` lists the records that a declarator made, from the type of its name inwards. Each still lacks its target.
 TypeRecord* decl_appendBaseType(FrontEnd& fe, const std::vector<TypeRecord*>& derived, TypeRecord* base) {
+    // The records outlast the text of a macro, and are many times its size.
+    if (!pp_inFile(fe.pp)) pp_charge(fe.pp, derived.size() * sizeof(TypeRecord));
+
     TypeRecord* type = base;
     for (size_t index = derived.size(); index-- != 0;) {
         TypeRecord& outer = *derived[index];
@@ -75,11 +78,8 @@ public:
 
     Declarator finish(TypeRecord* base) {
         if (bitField_ && !derived_.empty()) fail(kBadDeclaration);
-        if (failed_) derived_.clear();
-        result_.type = decl_appendBaseType(fe_, derived_,
-                                           failed_     ? &fe_.types.errorType
-                                           : bitField_ ? bitField_
-                                                       : base);
+        TypeRecord* const innermost = bitField_ ? bitField_ : base;
+        result_.type = failed_ ? &fe_.types.errorType : decl_appendBaseType(fe_, derived_, innermost);
         return result_;
     }
 

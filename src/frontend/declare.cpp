@@ -156,6 +156,13 @@ std::string_view wordFor(DeclKind kind) {
     return kind == Class || kind == Super ? "class" : "";
 }
 
+// Arrays of any length are compatible, but one that has been initialised has its neighbours.
+bool outgrows(FrontEnd& fe, const Request& request, const Declaration& old) {
+    const bool redefines = old.kind == Variable && request.storageClass != StorageClass::Extern;
+    return redefines && old.storage == Storage::InitializedData &&
+           type_sizeOf(fe, request.type) > type_sizeOf(fe, old.type);
+}
+
 // Why a name cannot be declared anew; nothing if it can.
 std::string objection(FrontEnd& fe, const Request& request, const Declaration& old) {
     const DeclKind kind = request.kind;
@@ -163,8 +170,9 @@ std::string objection(FrontEnd& fe, const Request& request, const Declaration& o
     if (kind == OldStyleParameter && !isParameter(old.kind)) return text_format(kNotAParameter, name);
 
     if (kind == old.kind || (kind == Local && isParameter(old.kind))) {
-        if (!type_equal(fe, old.type, request.type, TypeMatch::Strict))
+        if (!type_equal(fe, old.type, request.type, TypeMatch::Strict) || outgrows(fe, request, old)) {
             return text_format(kRedeclaredIncompatibly, name);
+        }
         return symtab_isInFrame(kind) ? text_format(kRedeclared, name) : "";
     }
     if ((kind != Variable && !symtab_isTypeName(kind)) || wordFor(old.kind).empty()) return "";
@@ -208,9 +216,7 @@ Declaration* redeclare(FrontEnd& fe, const Request& request, Declaration& old) {
 
 Declaration& makeFunction(FrontEnd& fe, const Request& request, FunctionUse use) {
     const bool isNative = request.storageClass == StorageClass::NativeCode;
-    if (isNative && use == FunctionUse::Defining) {
-        diag_reportLevel2(fe, kNativeWithBody);
-    }
+    if (isNative && use == FunctionUse::Defining) diag_reportLevel2(fe, kNativeWithBody);
     Declaration& function = symtab_newDeclaration(fe, Function, request.name, request.type);
     function.storage = isNative ? Storage::NativeFunction : Storage::ByteCode;
     function.isStatic = request.storageClass == StorageClass::Static;

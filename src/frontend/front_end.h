@@ -64,6 +64,7 @@ struct FrontEnd final : Tool {
     NameHashTable<SymbolEntry> symbols;
     BuiltinTypes types;
     MemberIndex members;
+    AggregatePairs alikeAggregates;
     ExprPool nodes;
     Scopes scopes;
 

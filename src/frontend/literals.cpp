@@ -37,8 +37,11 @@ u32 takeDigits(std::string_view& text, u32 base, size_t limit) {
 
 u32 constExpr_intLiteral(std::string_view text) {
     u32 base = kDecimal;
-    if (strUtil_consume(text, "0"))
-        base = strUtil_consume(text, "x") || strUtil_consume(text, "X") ? kHexadecimal : kOctal;
+    if (strUtil_consume(text, "0x") || strUtil_consume(text, "0X")) {
+        base = kHexadecimal;
+    } else if (text.starts_with('0')) {
+        base = kOctal;
+    }
     return takeDigits(text, base, text.size());
 }
 

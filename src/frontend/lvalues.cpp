@@ -18,7 +18,6 @@ constexpr std::string_view kNotAssignable = "not an lvalue - cannot assign a val
 // The largest frame offset and step that an increment in place can have.
 constexpr i32 kShortOperandLimit = 126;
 
-bool isWrong(const ExprNode* node) { return node->type->code == TypeCode::Error; }
 
 bool isFunctionName(const ExprNode& node) {
     return node.code == Identifier && symtab_isFunction(node.declaration->kind);
@@ -90,7 +89,7 @@ std::optional<i32> stepInPlace(FrontEnd& fe, const ExprNode& object) {
 }  // namespace
 
 bool type_requireLvalue(FrontEnd& fe, const ExprNode& node, std::string_view message) {
-    if (isWrong(&node)) return true;
+    if (expr_isWrong(&node)) return true;
     const bool isObject =
         node.code == Deref || node.code == Member || (node.code == Identifier && !isFunctionName(node));
     if (isObject && !type_isFunction(node.type->code) && !type_isArray(*node.type)) return true;
@@ -99,7 +98,7 @@ bool type_requireLvalue(FrontEnd& fe, const ExprNode& node, std::string_view mes
 }
 
 ExprNode* type_derefNode(FrontEnd& fe, ExprNode* pointer) {
-    if (isWrong(pointer)) return pointer;
+    if (expr_isWrong(pointer)) return pointer;
     if (pointer->code == AddressOf) return pointer->left;
     if (!type_isPointer(pointer->type->code)) {
         diag_reportLevel2(fe, "can't dereference non-pointer");
@@ -111,7 +110,7 @@ ExprNode* type_derefNode(FrontEnd& fe, ExprNode* pointer) {
 }
 
 ExprNode* type_addressOf(FrontEnd& fe, ExprNode* object) {
-    if (isWrong(object)) return object;
+    if (expr_isWrong(object)) return object;
     if (object->code == Deref) return type_decayNode(fe, object->left);
     if (const std::optional<u32> address = constantAddress(object)) {
         return symtab_newConstant(fe, static_cast<i32>(*address), type_pointerTo(fe, object->type));
@@ -128,7 +127,7 @@ ExprNode* type_addressOf(FrontEnd& fe, ExprNode* object) {
 }
 
 ExprNode* type_memberNode(FrontEnd& fe, ExprNode* aggregate, const SymbolEntry& name) {
-    if (isWrong(aggregate)) return aggregate;
+    if (expr_isWrong(aggregate)) return aggregate;
     const TypeRecord& type = aggregate->type->code == TypeCode::Class ? *aggregate->type->target : *aggregate->type;
     if (!type_isAggregate(type.code)) {
         diag_reportLevel2(fe, "not a structure/union");
@@ -157,7 +156,7 @@ ExprNode* type_assignNode(FrontEnd& fe, ExprNode* object, ExprNode* value) {
 }
 
 ExprNode* type_compoundAssign(FrontEnd& fe, NodeCode code, ExprNode* object, ExprNode* value) {
-    if (isWrong(object) || !type_requireLvalue(fe, *object, kNotAssignable)) return expr_newError(fe);
+    if (expr_isWrong(object) || !type_requireLvalue(fe, *object, kNotAssignable)) return expr_newError(fe);
     if (isSimple(object)) return updateSimple(fe, code, object, value);
 
     const PinnedObject pinned(fe, object);
@@ -169,7 +168,7 @@ ExprNode* type_preIncDec(FrontEnd& fe, NodeCode code, ExprNode* object) {
 }
 
 ExprNode* type_postIncDec(FrontEnd& fe, NodeCode code, ExprNode* object) {
-    if (isWrong(object) || !type_requireLvalue(fe, *object, kNotAssignable)) return expr_newError(fe);
+    if (expr_isWrong(object) || !type_requireLvalue(fe, *object, kNotAssignable)) return expr_newError(fe);
     if (const std::optional<i32> step = stepInPlace(fe, *object)) {
         ExprNode* const node = type_newUnary(fe, PostIncrement, object, object->type);
         node->offset = code == Add ? *step : -*step;

@@ -17,7 +17,6 @@ constexpr std::string_view kMismatchedTypes = "mismatched types";
 
 bool isPointer(const ExprNode* node) { return type_isPointer(node->type->code); }
 bool isAggregate(const ExprNode* node) { return type_isAggregate(node->type->code); }
-bool isWrong(const ExprNode* node) { return node->type->code == TypeCode::Error; }
 
 bool isTruthValue(const ExprNode* node) {
     return expr_isComparison(node->code) || node->code == Not || node->code == LogicalAnd || node->code == LogicalOr;
@@ -25,7 +24,7 @@ bool isTruthValue(const ExprNode* node) {
 
 // The type of an operator's result, unless one of its operands was wrong.
 TypeRecord* resultType(const Operands& operands, TypeRecord* type) {
-    return isWrong(operands.right) ? operands.right->type : isWrong(operands.left) ? operands.left->type : type;
+    return expr_isWrong(operands.right) ? operands.right->type : expr_isWrong(operands.left) ? operands.left->type : type;
 }
 
 // Whether `constant` changes nothing as the right operand.
@@ -184,7 +183,7 @@ ExprNode* type_commaNode(FrontEnd& fe, ExprNode* left, ExprNode* right) {
 }
 
 ExprNode* type_unaryNode(FrontEnd& fe, NodeCode code, ExprNode* operand) {
-    if (isWrong(operand)) return operand;
+    if (expr_isWrong(operand)) return operand;
     operand = type_promote(fe, operand);
     if (constExpr_isConstant(operand)) return constExpr_foldUnary(fe, code, operand);
 
@@ -216,7 +215,7 @@ bool type_checkScalarOperand(FrontEnd& fe, const TypeRecord& type) {
 }
 
 bool type_checkIntegralOperands(FrontEnd& fe, NodeCode code, const ExprNode& operand) {
-    if (code == Multiply || code == Divide || type_isIntegral(operand.type->code) || isWrong(&operand)) return true;
+    if (code == Multiply || code == Divide || type_isIntegral(operand.type->code) || expr_isWrong(&operand)) return true;
     diag_reportLevel2(fe, "operand must be integral");
     return false;
 }

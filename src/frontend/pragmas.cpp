@@ -160,14 +160,19 @@ void reportUnwritable(FrontEnd& fe, std::string_view path, SystemError error) {
     diag_error(fe, text_format("Could not open %s\n", path));
 }
 
+// The header lies beside the file being read. Neither its name nor a #line can lead it to another directory.
+std::string headerPath(const Preprocessor& pp, std::string_view baseName) {
+    const std::string_view source = pp.files.empty() ? pp.fileName : pp.files.back().path;
+    const std::string name = fileSpec_withExtension(path_fileName(baseName.empty() ? pp.fileName : baseName), ".h");
+    return path_join(path_directory(source), name);
+}
+
 // argument: class [ base-name ]
 void dumpInterface(FrontEnd& fe, std::string_view argument) {
     const std::string_view className = takeWord(argument);
     if (className.empty()) return diag_error(fe, "Class name expected.");
 
-    const std::string_view source = fe.pp.fileName;
-    const std::string_view baseName = argument.empty() ? path_fileName(source) : takeWord(argument);
-    const std::string path = fileSpec_withExtension(path_join(path_directory(source), baseName), ".h");
+    const std::string path = headerPath(fe.pp, takeWord(argument));
     OutputFile header;
     if (const SystemError error = header.open(path, OutputKind::Copy)) return reportUnwritable(fe, path, error);
 

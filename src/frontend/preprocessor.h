@@ -30,6 +30,7 @@ struct TextRange {
 // A file that is being read, and where to go on in the one that included it.
 struct IncludeFrame {
     std::unique_ptr<const std::string> text;
+    std::string_view path;  // as opened, whatever #line calls it
     TextRange outerInput;
     std::string_view outerName;
     i32 outerLine = 0;

@@ -25,6 +25,9 @@ struct SymbolEntry {
     TokenCode token = TokenCode::Identifier;
 };
 
+// Empty for what has no name.
+inline std::string_view symtab_nameOf(const SymbolEntry* symbol) { return symbol ? symbol->name : std::string_view(); }
+
 enum class DeclKind : u8 {
     BuiltinFunction = 1,
     BuiltinVariable = 2,

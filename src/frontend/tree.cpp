@@ -9,14 +9,21 @@ namespace qrx {
 
 namespace {
 
+constexpr std::string_view kTooComplex = "expression is too complex";
+
+// With macros a few lines can spell a tree that is low, yet wide enough to fill the memory.
+constexpr size_t kMaxNodes = size_t{1} << 20;
+
 u16 heightAbove(u16 operandHeight) {
-    if (operandHeight >= kMaxTreeHeight) tool_fatalAtLine("expression is too complex");
+    if (operandHeight >= kMaxTreeHeight) tool_fatalAtLine(kTooComplex);
     return static_cast<u16>(operandHeight + 1);
 }
 
 }  // namespace
 
-void ExprPool::grow() { chunks_.push_back(std::make_unique<std::array<ExprNode, kChunkNodes>>()); }
+void ExprPool::grow() {
+    if (used_ >= kMaxNodes) tool_fatalAtLine(kTooComplex);
+    chunks_.push_back(std::make_unique<std::array<ExprNode, kChunkNodes>>()); }
 
 ExprNode* symtab_newLeaf(FrontEnd& fe, Declaration& declaration, TypeRecord* type) {
     declaration.isUsed = true;

@@ -105,6 +105,9 @@ struct ExprNode {
     Constant value{};
 };
 
+// Whether the expression has been reported as wrong, so that nothing more need be said of it.
+inline bool expr_isWrong(const ExprNode* node) { return node->type->code == TypeCode::Error; }
+
 // The store of all nodes. Trees are not freed one by one: see ExprScope.
 class ExprPool {
 public:

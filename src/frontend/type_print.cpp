@@ -41,8 +41,6 @@ const BasicType* basicTypeOf(TypeCode code) {
     return nullptr;
 }
 
-std::string_view nameOf(const SymbolEntry* symbol) { return symbol ? symbol->name : std::string_view(); }
-
 std::string pointerName(FrontEnd& fe, const TypeRecord* type, TypeNames names) {
     std::string stars;
     for (; type->code == Pointer; type = type->target) stars += '*';
@@ -51,7 +49,7 @@ std::string pointerName(FrontEnd& fe, const TypeRecord* type, TypeNames names) {
 
 std::string aggregateName(FrontEnd& fe, const TypeRecord& type) {
     if (!type.tag) diag_error(fe, "Cannot dump unamed struct/union");
-    return std::string(type.code == Struct ? "struct " : "union ").append(nameOf(type.tag));
+    return std::string(type.code == Struct ? "struct " : "union ").append(symtab_nameOf(type.tag));
 }
 
 std::string parameterType(FrontEnd& fe, const ParamEntry& parameter, TypeNames names) {
@@ -128,13 +126,13 @@ std::string typePrint_funcPtrCast(FrontEnd& fe, const TypeRecord& function, Type
 
 std::string typePrint_typedefStruct(FrontEnd& fe, const TypeRecord& structure) {
     constexpr size_t kNameColumn = 24;
-    std::string text = text_format("typedef struct %s\n    {\n", nameOf(structure.tag));
+    std::string text = text_format("typedef struct %s\n    {\n", symtab_nameOf(structure.tag));
     for (const MemberRecord* member = structure.members; member; member = member->next) {
         std::string type = std::string(kIndent) + typePrint_cName(fe, *member->type, TypeNames::Typedefs) + ' ';
         type.resize(std::max(type.size(), kNameColumn), ' ');
-        text += text_format("%s%s;\n", type, nameOf(member->name));
+        text += text_format("%s%s;\n", type, symtab_nameOf(member->name));
     }
-    return text + text_format("    } %s;\n", nameOf(structure.typedefName));
+    return text + text_format("    } %s;\n", symtab_nameOf(structure.typedefName));
 }
 
 std::string typePrint_prototype(FrontEnd& fe, std::string_view lead, std::string_view name, const TypeRecord& function,
@@ -143,7 +141,7 @@ std::string typePrint_prototype(FrontEnd& fe, std::string_view lead, std::string
     const auto print = [&](const ParamEntry& parameter, i32 number) {
         const bool isNumbered = parameter.type && parameterNames == ParameterNames::Numbered;
         return text_format("%s\t%s", parameterType(fe, parameter, names),
-                           isNumbered ? text_format("arg%d", number) : std::string(nameOf(parameter.name)));
+                           isNumbered ? text_format("arg%d", number) : std::string(symtab_nameOf(parameter.name)));
     };
     return head + joinParameters(function, ",\n", print) + "\n)";
 }

@@ -1,8 +1,5 @@
 #include "frontend/types.h"
 
-#include <set>
-#include <utility>
-
 #include "frontend/calls.h"
 #include "frontend/front_end.h"
 #include "tools/numbers.h"
@@ -16,8 +13,6 @@ using enum TypeCode;
 
 constexpr i32 kDoubleSize = 8;
 
-std::string_view nameOf(const SymbolEntry* symbol) { return symbol ? symbol->name : std::string_view(); }
-
 i32 arraySize(FrontEnd& fe, const TypeRecord& array) {
     const std::optional<i32> size = narrow<i32>(i64{array.count} * type_sizeOf(fe, array.target));
     if (!size) diag_reportLevel2(fe, kTypeTooLarge);
@@ -26,11 +21,19 @@ i32 arraySize(FrontEnd& fe, const TypeRecord& array) {
 
 bool pointsToVoid(const TypeRecord& pointer) { return pointer.target->code == Void; }
 
-// One comparison of two types. It looks at no pair of structures twice, however many ways lead there.
+// One comparison of two types. It looks at no pair of structures twice, however many ways lead there, nor at one that
+// an earlier comparison has found alike.
 class Comparison {
 public:
     explicit Comparison(FrontEnd& fe) : fe_(fe) {}
 
+    bool run(const TypeRecord& a, const TypeRecord& b, TypeMatch match) {
+        if (!equal(a, b, match)) return false;
+        if (isFinal_) fe_.alikeAggregates.merge(visited_);
+        return true;
+    }
+
+private:
     bool equal(const TypeRecord& a, const TypeRecord& b, TypeMatch match) {
         if (&a == &b || a.code == Error || b.code == Error) return true;
         if (match == TypeMatch::Loose && type_isIntegral(a.code) && type_isIntegral(b.code)) return true;
@@ -44,12 +47,14 @@ public:
         return a.code != Class;
     }
 
-private:
     static bool isPlainPointer(const TypeRecord& type) { return type_isPointer(type.code) && !type_isArray(type); }
 
     bool equalMembers(const TypeRecord& a, const TypeRecord& b, TypeMatch match) {
         if (a.size != b.size) return false;
-        if (a.members == b.members || !visited_.emplace(&a, &b).second) return true;
+        isFinal_ &= a.members != nullptr;
+
+        const AggregatePairs::value_type pair{&a, &b, match};
+        if (a.members == b.members || fe_.alikeAggregates.contains(pair) || !visited_.insert(pair).second) return true;
 
         const MemberRecord* first = a.members;
         const MemberRecord* second = b.members;
@@ -66,7 +71,8 @@ private:
     }
 
     FrontEnd& fe_;
-    std::set<std::pair<const TypeRecord*, const TypeRecord*>> visited_;
+    AggregatePairs visited_;
+    bool isFinal_ = true;  // false if the answer rests on a structure whose body is still to come
 };
 
 bool descendsFrom(const ClassRecord* candidate, const ClassRecord* ancestor) {
@@ -132,7 +138,7 @@ i32 type_sizeOf(FrontEnd& fe, const TypeRecord* type) {
     case Struct:
     case Union: return type_requireComplete(fe, *type) ? type->size : 0;
     case Named:
-        diag_reportLevel2(fe, text_format("type specification '%s' is incomplete", nameOf(type->typedefName)));
+        diag_reportLevel2(fe, text_format("type specification '%s' is incomplete", symtab_nameOf(type->typedefName)));
         return kWordSize;
     default: return kWordSize;
     }
@@ -160,7 +166,7 @@ bool type_requireComplete(FrontEnd& fe, const TypeRecord& aggregate) {
 }
 
 bool type_equal(FrontEnd& fe, const TypeRecord* a, const TypeRecord* b, TypeMatch match) {
-    return a && b && (a == b || Comparison(fe).equal(*a, *b, match));
+    return a && b && (a == b || Comparison(fe).run(*a, *b, match));
 }
 
 bool type_comparePointers(FrontEnd& fe, const TypeRecord* target, const TypeRecord* source) {

@@ -1,7 +1,9 @@
 // Type records: their construction, sizes and compatibility.
 #pragma once
 
+#include <set>
 #include <string_view>
+#include <tuple>
 
 #include "platform/integers.h"
 
@@ -198,6 +200,9 @@ enum class TypeMatch : u8 {
     Loose,   // all integral types are alike
     Strict,  // the codes must be the same
 };
+
+// Structures or unions, two by two, and how they were compared.
+using AggregatePairs = std::set<std::tuple<const TypeRecord*, const TypeRecord*, TypeMatch>>;
 
 // The error type matches everything, and a pointer to void every pointer.
 bool type_equal(FrontEnd& fe, const TypeRecord* a, const TypeRecord* b, TypeMatch match);
