@@ -18,7 +18,6 @@ constexpr std::string_view kNotAssignable = "not an lvalue - cannot assign a val
 // The largest frame offset and step that an increment in place can have.
 constexpr i32 kShortOperandLimit = 126;
 
-
 bool isFunctionName(const ExprNode& node) {
     return node.code == Identifier && symtab_isFunction(node.declaration->kind);
 }

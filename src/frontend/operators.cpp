@@ -24,7 +24,9 @@ bool isTruthValue(const ExprNode* node) {
 
 // The type of an operator's result, unless one of its operands was wrong.
 TypeRecord* resultType(const Operands& operands, TypeRecord* type) {
-    return expr_isWrong(operands.right) ? operands.right->type : expr_isWrong(operands.left) ? operands.left->type : type;
+    return expr_isWrong(operands.right)  ? operands.right->type
+           : expr_isWrong(operands.left) ? operands.left->type
+                                         : type;
 }
 
 // Whether `constant` changes nothing as the right operand.
@@ -215,7 +217,8 @@ bool type_checkScalarOperand(FrontEnd& fe, const TypeRecord& type) {
 }
 
 bool type_checkIntegralOperands(FrontEnd& fe, NodeCode code, const ExprNode& operand) {
-    if (code == Multiply || code == Divide || type_isIntegral(operand.type->code) || expr_isWrong(&operand)) return true;
+    if (code == Multiply || code == Divide || type_isIntegral(operand.type->code) || expr_isWrong(&operand))
+        return true;
     diag_reportLevel2(fe, "operand must be integral");
     return false;
 }

@@ -46,7 +46,8 @@ SystemError enterFile(FrontEnd& fe, std::string_view path) {
         frontEnd_noteInput(fe, path);
     }
     const TextRange input(*text);
-    pp.files.push_back({std::move(text), lex_saveString(fe, path), std::exchange(pp.input, input), pp.fileName, pp.line});
+    pp.files.push_back(
+        {std::move(text), lex_saveString(fe, path), std::exchange(pp.input, input), pp.fileName, pp.line});
     pp.fileName = pp.files.back().path;
     pp.line = 1;
     return {};

@@ -23,7 +23,8 @@ u16 heightAbove(u16 operandHeight) {
 
 void ExprPool::grow() {
     if (used_ >= kMaxNodes) tool_fatalAtLine(kTooComplex);
-    chunks_.push_back(std::make_unique<std::array<ExprNode, kChunkNodes>>()); }
+    chunks_.push_back(std::make_unique<std::array<ExprNode, kChunkNodes>>());
+}
 
 ExprNode* symtab_newLeaf(FrontEnd& fe, Declaration& declaration, TypeRecord* type) {
     declaration.isUsed = true;

@@ -25,6 +25,14 @@ gather_cases() {
     KEEP_CASES_IN=$work/cases ctest --test-dir build/release -R '^cases/' -j "$(nproc)" >/dev/null
     cp -R data examples "$work/cases"
 
+    # The compiler's transcripts hold their sources, as documents or in single quotes.
+    awk -v cases="$work/cases" '
+        /^\$ /                       { close(file); file = cases "/source-" NR ".qc" }
+        /^> / && !/^> END$/          { print substr($0, 3) >file }
+        /^\$ / && match($0, /\47.*;.*\47/) { print substr($0, RSTART + 1, RLENGTH - 2) >file }
+    ' tests/cases/qrxcc/*/transcript.txt
+    tests/fuzz/mix_types.py "$work/cases"
+
     # The editor's commands stand in its transcripts, each in single quotes.
     for transcript in tests/cases/kez/*/transcript.txt; do
         grep -E '^[$>] ' "$transcript" | grep -oE "'[^']*'" | tr -d "'" |
@@ -49,12 +57,13 @@ seed() {
 }
 
 fuzz() {
-    local log=$work/$1/log
+    local log=$work/$1/log options=()
+    [[ -f tests/fuzz/$1.dict ]] && options+=(-dict="tests/fuzz/$1.dict")
 
     # Noting where each block was allocated takes a third of the time. Repeating a finding shows it.
     export ASAN_OPTIONS=malloc_context_size=0
     if FUZZ_TARGET=$1 TMPDIR=/dev/shm build/fuzz/test-bin/fuzzer "$work/$1/corpus" -max_total_time="$seconds" \
-        -max_len=16384 -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$work/$1/" &>"$log"; then
+        "${options[@]}" -max_len=16384 -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$work/$1/" &>"$log"; then
         echo "$1: $(grep -E '^Done' "$log")"
     else
         echo "$1: FAILED, see $log"

@@ -45,9 +45,12 @@ void writeWantingModule() {
     writeFile("wants.qo", module);
 }
 
+// The length of the input chooses an option.
 void source(std::string_view input) {
+    constexpr std::array kOptions{"-g", "-p", "-v", "-b", "-rnoAnsiDeclOn"};
+
     writeFile("in.qc", input);
-    if (!make(cc::qrxcc_main, {"-c", "-gl", "in.qc"}, "in.qo")) return;
+    if (!make(cc::qrxcc_main, {"-c", "-gl", kOptions[input.size() % kOptions.size()], "in.qc"}, "in.qo")) return;
     const Outcome link = runProgram(ld::qrxld_main, {"-g", "in.qo"});
     require(link.output.find("Damaged") == std::string::npos, "the compiler's modules are sound", link);
 }
