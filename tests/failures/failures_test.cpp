@@ -89,7 +89,8 @@ protected:
     void forEveryStep(Attempt attempt) {
         fs::copy(QRX_EXAMPLE_FOLDER, ".");
         writeFile("out/parcel.h", "old");
-        writeFile("aliased.r", "typedef long L; resourceclass L 'Long';\n#pragma alias \"one\"\nL 1 = {1};\n");
+        writeFile("aliased.r", "typedef long L; resourceclass L 'Long';\n#pragma alias \"one\"\nL 1 = {1};\n"
+                               "typedef long Unbuffered[20000]; resourceclass Unbuffered 'Huge'; Unbuffered 1 = {1};\n");
         for (const Job& job : kJobs) {
             before = snapshot();
             clean = Mishap::during(job.program, job.words, kNever);
@@ -143,9 +144,13 @@ TEST_F(Failures, AFailedStepIsReportedAndLeavesNoOutput) {
         Files left = snapshot();
 
         // When only its rename fails, the resource librarian leaves the merged file for the user, and says where.
-        std::erase_if(left, [&](const auto& file) {
-            return outcome.output.find("saved to a file called: " + file.first) != std::string::npos;
-        });
+        if (job.program == ra::qrxra_main && Mishap::struck == StoreStep::Rename) {
+            const auto isMerged = [&](const auto& file) {
+                return outcome.output.ends_with("### Data was saved to a file called: " + file.first + "\n") &&
+                       file.second == after[job.output];
+            };
+            EXPECT_EQ(std::erase_if(left, isMerged), 1u) << outcome.output;
+        }
         EXPECT_NE(outcome.output, clean.output);
         expectNothingHalfDone(job, left);
         if (outcome.output.find("Unable to open map file") != std::string::npos) return;  // which is no error
