@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "fuzz/resource_exercise.h"
 #include "platform/path.h"
 #include "platform/standard_input.h"
 #include "rsc/files.h"
@@ -150,9 +151,15 @@ void interface(std::string_view input) {
 }
 
 void resourceFile(std::string_view input) {
+    constexpr const char* kFormats[] = {"-fsparc", "-fvax", "-fmac", "-fnative"};
     writeFile("in.rsc", input);
     runProgram(rv::qrxrv_main, {"-v", "in.rsc"});
-    make(ra::qrxra_main, {"-fsparc", "-oout.rsc", "in.rsc"}, "out.rsc");
+    if (make(ra::qrxra_main, {kFormats[input.size() % std::size(kFormats)], "-oout.rsc", "in.rsc"}, "out.rsc")) {
+        require(exerciseResourceFile("out.rsc"), "a merged file can be opened and changed");
+        require(exerciseResourceFile("out.rsc"), "and so can a changed one");
+    }
+    writeFile("copy.rsc", input);
+    exerciseResourceFile("copy.rsc");
     require(readFile("in.rsc") == input, "reading changes no byte");
     const Outcome merge = runProgram(ra::qrxra_main, {"-f4x", "in.rsc"});
     require(merge.status == 0 || readFile("in.rsc") == input, "a failure leaves the library as it was", merge);
