@@ -15,11 +15,6 @@ namespace {
 constexpr std::array kFatalSignals{SIGINT, SIGABRT, SIGILL, SIGSEGV, SIGTERM, SIGFPE};
 
 // Words the errors of library code that runs outside any program.
-class PlainTool final : public Tool {
-public:
-    void reportFatal(std::string_view text) override { toolMsg_printErr("%s\n", text); }
-};
-
 constinit PlainTool plainTool;
 constinit Tool* runningTool = &plainTool;
 
@@ -58,6 +53,8 @@ bool finishStandardOutput() {
 }
 
 }  // namespace
+
+void PlainTool::reportFatal(std::string_view text) { toolMsg_printErr("%s\n", text); }
 
 int detail::runTool(Tool& tool, int (*call)(void*), void* body) {
     signal_reportFailedWrites();

@@ -31,6 +31,12 @@ protected:
     ~Tool() = default;
 };
 
+// One that adds nothing to a fatal error's text.
+class PlainTool final : public Tool {
+public:
+    void reportFatal(std::string_view text) override;
+};
+
 namespace detail {
 int runTool(Tool& tool, int (*call)(void* body), void* body);
 }

@@ -22,6 +22,9 @@ quiet() {
     return "${PIPESTATUS[0]}"
 }
 
+# unprivileged COMMAND...: runs it without the superuser's right to ignore the permissions of files.
+unprivileged() { if ((EUID == 0)); then setpriv --bounding-set=-all --inh-caps=-all "$@"; else "$@"; fi; }
+
 # edit FILE COMMAND...: runs kez on the file with these commands, each shown before its output. There is no banner, no
 # prompt and no progress bar; dialogues are answered from standard input.
 edit() {

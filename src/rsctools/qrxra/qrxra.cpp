@@ -15,12 +15,6 @@ constexpr std::string_view kTitle = "Quorvantelis Resource Librarian";
 constexpr std::string_view kOptionsVariable = "RSC_LIB";
 constexpr size_t kCacheSize = 20000;
 
-// Leaving the program closes the files and removes the work file.
-class Librarian final : public Tool {
-public:
-    void reportFatal(std::string_view text) override { toolMsg_printErr("%s\n", text); }
-};
-
 // Never changed, but opened for writing: that keeps a second librarian out until the new file has taken its place.
 Result<RscFileHandle> openOldOutput(const Options& options) {
     if (!path_isRegularFile(options.output)) return QRXERR_RSCFILENOTFOUND;
@@ -34,8 +28,9 @@ Result<RscFileHandle> openOldOutput(const Options& options) {
 
 Result<RscFileHandle> createWorkFile(OutputFile& output, const Options& options) {
     if (output.open(options.output, OutputKind::Library)) return QRXERR_OPENFAILED;
-    if (QrxStatus status = rsc_createFileForPlatform(output.workPath(), options.ident, 0, options.format))
+    if (QrxStatus status = rsc_createFileForPlatform(output.workPath(), options.ident, 0, options.format)) {
         return status;
+    }
     return rsc_openPath(output.workPath(), kRscWrite);
 }
 
@@ -81,13 +76,15 @@ int merge(const Options& options) {
         return kExitFailure;
     }
     if (work.close() != QRX_SUCCESS) qrxra_failOutput(options);
+    toolMsg_flush();
+    if (stream_out().error()) return kExitFailure;  // a run that has failed leaves the old library
     return qrxra_finish(output, options);
 }
 
 }  // namespace
 
 int qrxra_main(Arguments arguments) {
-    Librarian librarian;
+    PlainTool librarian;  // leaving it closes the files and removes the work file
     return tool_run(librarian, [&] {
         toolMsg_banner(kToolVersion, kTitle);
         const ArgVector words = args_build(kOptionsVariable, arguments);

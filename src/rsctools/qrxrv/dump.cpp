@@ -6,7 +6,6 @@
 #include "rsc/load.h"
 #include "rsc/stream.h"
 #include "rsctools/qrxrv/listings.h"
-#include "tools/str_util.h"
 #include "tools/tool_msg.h"
 
 namespace qrx::rv {
@@ -36,7 +35,7 @@ void reportLoadFailure(u32 type, i32 id, QrxStatus status) {
 
 void printId(i32 id) {
     const std::array<char, 4> code = fourCC_characters(static_cast<u32>(id));
-    if (std::all_of(code.begin(), code.end(), [](char c) { return strUtil_isPrintable(c) || c == '\t'; })) {
+    if (std::all_of(code.begin(), code.end(), qrxrv_isPrintable)) {
         toolMsg_printOut("  resourceId=(%s)", qrxrv_quotedCode(static_cast<u32>(id)));
     } else {
         toolMsg_printOut("  resourceId=(%4ld, 0x%08lX)", id, id);

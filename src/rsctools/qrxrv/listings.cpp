@@ -24,7 +24,7 @@ std::string dotted(std::string_view text, Test isShown) {
 
 void finishHexLine(ByteView line, size_t missingBytes) {
     for (; missingBytes > 0; --missingBytes) toolMsg_printOut("   ");
-    toolMsg_printOut("| %s\n", dotted(line.chars(), strUtil_isPrintable));
+    toolMsg_printOut("| %s\n", dotted(line.chars(), qrxrv_isPrintable));
 }
 
 void printItem(const DataDefEntry& item) {
@@ -49,6 +49,8 @@ void printItem(const DataDefEntry& item) {
 }
 
 }  // namespace
+
+bool qrxrv_isPrintable(char c) { return strUtil_isPrintable(c) || c == '\t'; }
 
 void qrxrv_hexDump(ByteView bytes) {
     if (bytes.empty()) return finishHexLine(bytes, kBytesPerLine - 1);

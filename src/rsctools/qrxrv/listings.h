@@ -9,6 +9,9 @@
 
 namespace qrx::rv {
 
+// To the dump a tab is printable too.
+bool qrxrv_isPrintable(char c);
+
 void qrxrv_hexDump(ByteView bytes);
 
 // As the resource source that would make it.

@@ -23,11 +23,6 @@ constexpr std::string_view kUsage = "\nusage: qrxrv [-flags] file\n\n"
                                     "-r<rscId>         restrict dump to a particular resource Id\n"
                                     "-v                verbose (full dump)\n";
 
-class Dumper final : public Tool {
-public:
-    void reportFatal(std::string_view text) override { toolMsg_printErr("%s\n", text); }
-};
-
 template <typename... Values>
 [[noreturn]] void refuse(std::string_view format, const Values&... values) {
     toolMsg_printErr(format, values...);
@@ -77,7 +72,7 @@ int dump(const Settings& settings) {
 }  // namespace
 
 int qrxrv_main(Arguments arguments) {
-    Dumper dumper;
+    PlainTool dumper;
     return tool_run(dumper, [&] {
         toolMsg_banner(kToolVersion, kTitle);
         return dump(parseSettings(args_build(kOptionsVariable, arguments)));
