@@ -85,9 +85,8 @@ void RscAliasTree::remove(const RscAlias& alias) {
 
 Result<RscAlias> RscAliasTree::find(RscAliasKey key, std::optional<i32> id) const {
     const auto matches = [&](const RscAliasEntry& entry) { return key.matches(entry) && (!id || entry.id == *id); };
-    if (key.sequence == 0)
-        return onlyMatch(
-            begin(), end(), [](const RscAliasEntry&) { return true; }, matches);
+    const auto anyEntry = [](const RscAliasEntry&) { return true; };
+    if (key.sequence == 0) return onlyMatch(begin(), end(), anyEntry, matches);
 
     const RscAliasEntry first{key.hash, key.sequence, id.value_or(kLowestId)};
     const auto inRun = [&](const RscAliasEntry& entry) {

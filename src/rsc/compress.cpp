@@ -13,16 +13,12 @@ namespace {
 
 constexpr size_t kCopyBufferSize = 8192;
 
-u64 endOf(const RscHole& hole) { return u64{hole.offset} + hole.size; }
+void sortByOffset(std::vector<RscArea>& areas) {
+    sort_quick(areas, [](const RscArea& first, const RscArea& second) { return first.offset < second.offset; });
+}
 
-// A live type with its records.
-struct TypeIndex {
-    RscClassDesc* desc;
-    std::vector<RscIndexRecord> records;
-};
-
-Result<std::vector<TypeIndex>> readIndexes(RscFileRecord& file) {
-    std::vector<TypeIndex> indexes;
+Result<std::vector<RscStoredIndex>> readIndexes(RscFileRecord& file) {
+    std::vector<RscStoredIndex> indexes;
     for (RscClassDesc& desc : file.classes) {
         if (desc.deleted) continue;
         auto records = rsc_readIndexRecords(file.stream, desc.indexOffset, desc.recordCount);
@@ -32,17 +28,16 @@ Result<std::vector<TypeIndex>> readIndexes(RscFileRecord& file) {
     return indexes;
 }
 
-// The areas that are in use, in the form of holes and in file order.
-std::vector<RscHole> liveAreas(const RscFileRecord& file, const std::vector<TypeIndex>& indexes) {
-    const RscTablePlace table = file.header.typeTable;
-    std::vector<RscHole> areas{{table.offset, table.count * u32{sizeof(RscClassEntry)}}};
+// The areas that are in use, in file order.
+std::vector<RscArea> liveAreas(const RscFileRecord& file, const std::vector<RscStoredIndex>& indexes) {
+    std::vector<RscArea> areas{{0, sizeof(RscFileHeader)}, file.typeTableArea()};
     for (const auto& [desc, records] : indexes) {
-        areas.push_back({desc->indexOffset, desc->recordCount * u32{sizeof(RscIndexRecord)}});
+        areas.push_back(desc->indexArea());
         for (const RscIndexRecord& record : records) {
             if (!record.isDeleted()) areas.push_back({record.dataOffset, record.dataSize});
         }
     }
-    sort_quick(areas, [](const RscHole& first, const RscHole& second) { return first.offset < second.offset; });
+    sortByOffset(areas);
     return areas;
 }
 
@@ -50,42 +45,43 @@ std::vector<RscHole> liveAreas(const RscFileRecord& file, const std::vector<Type
 class HoleMap {
 public:
     // Another writer may have let resources share their bytes. A hole that anything still reaches into is kept.
-    HoleMap(std::vector<RscHole> holes, const std::vector<RscHole>& live, u32 fileLength) {
-        sort_quick(holes, [](const RscHole& first, const RscHole& second) { return first.offset < second.offset; });
+    HoleMap(std::vector<RscArea> holes, const std::vector<RscArea>& live, u32 fileLength) {
+        sortByOffset(holes);
         auto area = live.begin();
         u64 takenUpTo = 0;
-        for (const RscHole& hole : holes) {
-            for (; area != live.end() && area->offset <= hole.offset; ++area)
-                takenUpTo = std::max(takenUpTo, endOf(*area));
-            const bool reachedInto = hole.offset < takenUpTo || (area != live.end() && area->offset < endOf(hole));
-            if (reachedInto || endOf(hole) > fileLength) continue;
-            takenUpTo = endOf(hole);
+        for (const RscArea& hole : holes) {
+            for (; area != live.end() && area->offset <= hole.offset; ++area) {
+                takenUpTo = std::max(takenUpTo, area->end());
+            }
+            const bool reachedInto = hole.offset < takenUpTo || (area != live.end() && area->offset < hole.end());
+            if (reachedInto || hole.end() > fileLength) continue;
+            takenUpTo = hole.end();
             holes_.push_back(hole);
             sizeOfFirst_.push_back(sizeOfFirst_.back() + hole.size);
         }
     }
 
-    std::span<const RscHole> all() const { return holes_; }
+    std::span<const RscArea> all() const { return holes_; }
 
-    std::span<const RscHole> below(u32 offset) const {
+    std::span<const RscArea> below(u32 offset) const {
         return {holes_.begin(), std::partition_point(holes_.begin(), holes_.end(),
-                                                     [&](const RscHole& hole) { return hole.offset < offset; })};
+                                                     [&](const RscArea& hole) { return hole.offset < offset; })};
     }
 
     u32 moved(u32 offset) const { return offset - sizeOfFirst_[below(offset).size()]; }
 
 private:
-    std::vector<RscHole> holes_;
+    std::vector<RscArea> holes_;
     std::vector<u32> sizeOfFirst_{0};  // of so many holes together
 };
 
 // Moves the stretch after each hole down, and cuts the file.
-QrxStatus closeHoles(RscStream& stream, std::span<const RscHole> holes) {
+QrxStatus closeHoles(RscStream& stream, std::span<const RscArea> holes) {
     std::array<u8, kCopyBufferSize> buffer;
     u32 to = holes.front().offset;
     for (size_t index = 0; index < holes.size(); ++index) {
         const u32 end = index + 1 < holes.size() ? holes[index + 1].offset : stream.length();
-        for (auto from = static_cast<u32>(endOf(holes[index])); from < end;) {
+        for (auto from = static_cast<u32>(holes[index].end()); from < end;) {
             const std::span<u8> piece = std::span(buffer).first(std::min<size_t>(buffer.size(), end - from));
             if (QrxStatus status = stream.readAt(from, piece)) return status;
             if (QrxStatus status = stream.writeAt(to, piece)) return status;
@@ -97,7 +93,7 @@ QrxStatus closeHoles(RscStream& stream, std::span<const RscHole> holes) {
 }
 
 // Tells how each hole moves the type's index and its resources, from the highest hole down.
-void traceMoves(RscFileHandle handle, const TypeIndex& index, const HoleMap& map) {
+void traceMoves(RscFileHandle handle, const RscStoredIndex& index, const HoleMap& map) {
     rsc_logDebugMsg("DBG10- compress           - rfHandle = %2d, typeId = 0x%08X\n", handle, index.desc->type);
     u32 shift = 0;
     for (auto hole = map.all().rbegin(); hole != map.all().rend(); ++hole) {
@@ -111,7 +107,7 @@ void traceMoves(RscFileHandle handle, const TypeIndex& index, const HoleMap& map
         }
     }
     for (const RscIndexRecord& record : index.records) {
-        const std::span<const RscHole> below = map.below(record.dataOffset);
+        const std::span<const RscArea> below = map.below(record.dataOffset);
         u32 offset = record.dataOffset;
         for (auto hole = below.rbegin(); hole != below.rend(); ++hole) {
             offset -= hole->size;
@@ -121,7 +117,7 @@ void traceMoves(RscFileHandle handle, const TypeIndex& index, const HoleMap& map
     }
 }
 
-QrxStatus moveIndex(RscStream& stream, TypeIndex& index, const HoleMap& map) {
+QrxStatus moveIndex(RscStream& stream, RscStoredIndex& index, const HoleMap& map) {
     bool changed = false;
     for (RscIndexRecord& record : index.records) {
         if (record.isDeleted()) continue;
@@ -132,29 +128,30 @@ QrxStatus moveIndex(RscStream& stream, TypeIndex& index, const HoleMap& map) {
     RscClassDesc& desc = *index.desc;
     desc.indexOffset = map.moved(desc.indexOffset);
     desc.index.assign(desc.indexOffset, index.records);
-    return changed ? rsc_writeIndexRecords(stream, desc.indexOffset, index.records) : QRX_SUCCESS;
+    return changed ? stream.writeAt(desc.indexOffset, bytesOfAll(index.records)) : QRX_SUCCESS;
 }
 
 QrxStatus removeHoles(RscFileHandle handle, RscFileRecord& file) {
-    Result<std::vector<TypeIndex>> indexes = readIndexes(file);
+    Result<std::vector<RscStoredIndex>> indexes = readIndexes(file);
     if (!indexes) return indexes.status();
     const HoleMap map(std::exchange(file.holes, {}), liveAreas(file, *indexes), file.stream.length());
     if (map.all().empty()) return QRX_SUCCESS;
 
     if (QrxStatus status = closeHoles(file.stream, map.all())) return status;
-    for (TypeIndex& index : *indexes) {
+    for (RscStoredIndex& index : *indexes) {
         if (rsc_isTracing(RscTrace::Compression)) traceMoves(handle, index, map);
         if (QrxStatus status = moveIndex(file.stream, index, map)) return status;
     }
-    return rsc_writeTypeTable(file, map.moved(file.header.typeTable.offset));
+    return rsc_writeTypeTable(handle, map.moved(file.header.typeTable.offset));
 }
 
 }  // namespace
 
-void rsc_addFreeSpace(RscFileRecord& file, u32 offset, u32 size) {
-    if (offset == 0 || size == 0) return;
-    rsc_trace(RscTrace::Compression, "DBG10- compress (add rec) - fileOffset=%5d, size=%d\n", offset, size);
-    file.holes.push_back({offset, size});
+QrxStatus rsc_addFreeSpace(RscFileHandle handle, u32 offset, u32 size) {
+    RscFileRecord* file = rsc_fileOf(handle);
+    if (!file) return QRXERR_BADHANDLE;
+    file->addHole({offset, size});
+    return QRX_SUCCESS;
 }
 
 Result<u32> rsc_compressFile(RscFileHandle handle) {

@@ -7,10 +7,8 @@
 
 namespace qrx {
 
-struct RscFileRecord;
-
 // Notes a hole. An offset of 0 stands for no area.
-void rsc_addFreeSpace(RscFileRecord& file, u32 offset, u32 size);
+QrxStatus rsc_addFreeSpace(RscFileHandle handle, u32 offset, u32 size);
 
 // Flushes the file, removes its holes and answers its new length. The work is done in place, so a failure may leave the
 // file damaged: a tool that must not lose one works on a copy.

@@ -43,12 +43,19 @@ struct ConversionProgram {
     bool countsFromData = false;
 
     bool isVoid() const { return !steps.empty() && steps.front().op == ConversionOp::Void; }
+
+    // As the host counts a program's bytes: a header of eight words, and five words for each step.
+    size_t size() const { return (8 + 5 * steps.size()) * sizeof(u32); }
 };
 
 constexpr size_t kMaxStructDepth = 200;
+constexpr u32 kLargestAlignment = 128;
 
 // Items of unknown kinds are passed over. QRXERR_BADDTYPE when no other is there, QRXERR_BADSTEP for a malformed one.
 Result<ConversionProgram> dataDef_compile(DataDefView items);
+
+// The same into a place that must hold no program yet, or the answer is QRXERR_BADARG.
+QrxStatus dataDef_compileNew(std::optional<ConversionProgram>& program, DataDefView items);
 
 // The program that converts definition resources themselves.
 const ConversionProgram& dataDef_builtinProgram();

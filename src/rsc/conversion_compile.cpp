@@ -8,7 +8,6 @@ namespace qrx {
 
 namespace {
 
-constexpr u32 kLargestAlignment = 128;
 constexpr int kMaxArrayDepth = 1000;
 
 // An attribute is the memory side's encoding times this number, plus the file side's.
@@ -170,6 +169,13 @@ private:
 }  // namespace
 
 Result<ConversionProgram> dataDef_compile(DataDefView items) { return Compiler(items).compile(); }
+
+QrxStatus dataDef_compileNew(std::optional<ConversionProgram>& program, DataDefView items) {
+    if (program) return QRXERR_BADARG;
+    Result<ConversionProgram> compiled = dataDef_compile(items);
+    if (compiled) program = std::move(*compiled);
+    return compiled.status();
+}
 
 const ConversionProgram& dataDef_builtinProgram() {
     static const ConversionProgram program = *dataDef_compile(dataFmt_builtinDataDef(kDataDefType));

@@ -13,6 +13,10 @@ namespace {
 // Only one that repeats steps which read nothing runs out.
 constexpr u64 kStepsPerByte = 1024;
 
+// No format aligns to more than eight, so padding before and after a single char makes less of it than this. Only a
+// definition that keeps padding where it reads nothing goes beyond.
+constexpr u64 kMostBytesPerByte = 16;
+
 constexpr i32 kNativeEncoding = 0;
 
 // Both may be the same bytes. The encoding is not the native one.
@@ -59,7 +63,8 @@ public:
     Result<size_t> run(const ConversionProgram& program) {
         if (QrxStatus status = runSteps(program.steps)) return status;
         const u64 size = alignUp(cursors_.target, targetSide(program.largestAlignment));
-        if (!narrow<i32>(size)) return QRXERR_BADSTEP;
+        if (size > kMostBytesPerByte * context_.source.size() + kLargestAlignment || !narrow<i32>(size))
+            return QRXERR_BADSTEP;
         return size;
     }
 

@@ -55,31 +55,37 @@ bool aliasesResolve(const RscIndex& index, std::span<const RscIndexRecord> recor
 }
 
 // A type may lack its list: the resource compiler adds the lists to a file whose records it has already written.
-QrxStatus rsc_loadAliasList(const RscHandleSlot& slot, RscClassDesc& desc, std::span<const RscIndexRecord> records) {
-    rsc_trace(RscTrace::AliasLists, "Processing aliases for typeid 0x%08X...\n", desc.type);
-    const std::optional<RscFound> found = rsc_findEntry(slot.handle, {kAliasListType, static_cast<i32>(desc.type)});
+QrxStatus rsc_loadAliasList(RscFileHandle handle, const RscStoredIndex& stored) {
+    const auto& [desc, records] = stored;
+    rsc_trace(RscTrace::AliasLists, "Processing aliases for typeid 0x%08X...\n", desc->type);
+    const std::optional<RscFound> found = rsc_findEntry(handle, {kAliasListType, static_cast<i32>(desc->type)});
     if (!found) return QRX_SUCCESS;
 
-    const Result<RscBlock> list = rsc_readResource(slot.handle, kAliasListType, found->entry);
-    if (!list || rsc_decodeAliasList(desc.index.aliases(), list->view()) != QRX_SUCCESS) return QRXERR_NOTRSCFILE;
-    desc.index.assign(desc.indexOffset, records);  // the search for the list may have loaded a block of this very index
-    return aliasesResolve(desc.index, records) ? QRX_SUCCESS : QRXERR_NOTRSCFILE;
+    const Result<RscBlock> list = rsc_readResource(handle, kAliasListType, found->entry);
+    if (!list || rsc_decodeAliasList(desc->index.aliases(), list->view()) != QRX_SUCCESS) return QRXERR_NOTRSCFILE;
+    desc->index.assign(desc->indexOffset, records);  // a search for a list may have loaded a block of this very index
+    return aliasesResolve(desc->index, records) ? QRX_SUCCESS : QRXERR_NOTRSCFILE;
 }
 
-QrxStatus indexType(const RscHandleSlot& slot, RscClassDesc& desc) {
-    RscFileRecord& file = *slot.file;
-    const auto records = rsc_readIndexRecords(file.stream, desc.indexOffset, desc.recordCount);
-    if (!records || !areSound(file, *records)) return QRXERR_NOTRSCFILE;
-
-    desc.index.assign(desc.indexOffset, *records);
-    if (file.aliasForm() == RscAliasForm::InRecord) {
-        enterVersion4Aliases(desc.index, *records);
-    } else if (QrxStatus status = rsc_loadAliasList(slot, desc, *records)) {
-        desc.index.assign(0, {});
-        desc.index.aliases() = {};
-        return status;
+Result<std::vector<RscStoredIndex>> readWantedIndexes(RscFileRecord& file, RscTypeFilter filter) {
+    std::vector<RscStoredIndex> indexes;
+    for (RscClassDesc& desc : file.classes) {
+        if (desc.indexed || !isWanted(desc.type, filter)) continue;
+        auto records = rsc_readIndexRecords(file.stream, desc.indexOffset, desc.recordCount);
+        if (!records || !areSound(file, *records)) return QRXERR_NOTRSCFILE;
+        indexes.push_back({&desc, std::move(*records)});
     }
-    desc.indexed = true;
+    return indexes;
+}
+
+QrxStatus enterAliases(const RscHandleSlot& slot, const std::vector<RscStoredIndex>& indexes) {
+    for (const RscStoredIndex& stored : indexes) {
+        if (slot.file->aliasForm() == RscAliasForm::InRecord) {
+            enterVersion4Aliases(stored.desc->index, stored.records);
+        } else if (QrxStatus status = rsc_loadAliasList(slot.handle, stored)) {
+            return status;
+        }
+    }
     return QRX_SUCCESS;
 }
 
@@ -115,15 +121,17 @@ QrxStatus rsc_readTypeTable(RscFileRecord& file) {
 }
 
 QrxStatus rsc_indexTypes(const RscHandleSlot& slot, RscTypeFilter filter) {
-    // The other types find their aliases through this one.
-    if (RscClassDesc* lists = rsc_findClass(slot.handle, kAliasListType); lists && !lists->indexed) {
-        if (QrxStatus status = indexType(slot, *lists)) return status;
+    const Result<std::vector<RscStoredIndex>> indexes = readWantedIndexes(*slot.file, filter);
+    if (!indexes) return indexes.status();
+
+    // The alias lists are resources themselves, so every index must stand before the first of them is read.
+    for (const auto& [desc, records] : *indexes) desc->index.assign(desc->indexOffset, records);
+    const QrxStatus status = enterAliases(slot, *indexes);
+    for (const auto& [desc, records] : *indexes) {
+        desc->indexed = status == QRX_SUCCESS;
+        if (!desc->indexed) desc->index.clear();  // an earlier open with a filter still has the file
     }
-    for (RscClassDesc& desc : slot.file->classes) {
-        if (desc.indexed || !isWanted(desc.type, filter)) continue;
-        if (QrxStatus status = indexType(slot, desc)) return status;
-    }
-    return QRX_SUCCESS;
+    return status;
 }
 
 }  // namespace qrx

@@ -1,8 +1,5 @@
 #include "rsc/edit.h"
 
-#include "rsc/compress.h"
-#include "rsc/flush.h"
-
 namespace qrx {
 
 namespace {
@@ -23,12 +20,14 @@ Result<StoredForm> toStoredForm(const RscHandleSlot& slot, u32 type, ByteView da
     return StoredForm{converted->view(), std::move(*converted)};
 }
 
-// With its first change, a type's index array and the type table become holes.
+// With a type's first change, its index array becomes a hole.
+void freeIndexArray(RscFileRecord& file, RscClassDesc& desc) {
+    if (!std::exchange(desc.indexChanged, true)) file.addHole(desc.indexArea());
+}
+
 void noteIndexChange(RscFileRecord& file, RscClassDesc& desc) {
-    if (desc.indexChanged) return;
-    rsc_addFreeSpace(file, desc.indexOffset, desc.recordCount * u32{sizeof(RscIndexRecord)});
-    rsc_freeTypeTable(file);
-    desc.indexChanged = true;
+    freeIndexArray(file, desc);
+    file.freeTypeTable();
 }
 
 // Forgets what was worked out from a resource's old bytes.
@@ -82,7 +81,7 @@ QrxStatus rsc_rewriteResource(const RscHandleSlot& slot, RscLoadedEntry& loaded)
 
     const u32 offset = file.stream.length();
     if (QrxStatus status = file.stream.append(stored->bytes)) return status;
-    rsc_addFreeSpace(file, entry->dataOffset, entry->dataSize);
+    file.addHole({entry->dataOffset, entry->dataSize});
     noteIndexChange(file, desc);
     loaded.stored.dataOffset = offset;
     loaded.stored.dataSize = file.stream.length() - offset;
@@ -117,9 +116,10 @@ QrxStatus rsc_removeResource(const RscHandleSlot& slot, u32 type, i32 id, std::s
 
     RscIndexEntry& removed = desc->removed.emplace_back(desc->index.erase(*entry));
     removed.deleted = true;
-    noteIndexChange(file, *desc);
+    freeIndexArray(file, *desc);
+    file.addHole({removed.dataOffset, removed.dataSize});
+    file.freeTypeTable();
     noteDataChange(file, type, id);
-    rsc_addFreeSpace(file, removed.dataOffset, removed.dataSize);
     desc->aliasListChanged |= removed.alias != nullptr;
 
     if (desc->index.liveCount() == 0) {

@@ -48,6 +48,11 @@ bool isWriteDenied(const RscFileRecord& file, const RscOwner& owner) {
     });
 }
 
+bool isLockedByAnother(std::string_view path) {
+    File file;
+    return path_isRegularFile(path) && !file.open(path, OpenMode::Update) && file.lockForWriting();
+}
+
 // A stream that cannot be opened leaves its own code in qrxErrno.
 QrxStatus asOpenFailure(QrxStatus status) {
     if (status != QRXERR_OPENFAILED) return status;
@@ -117,7 +122,7 @@ Result<RscFileHandle> openAt(std::string_view path, u32 mode, RscOwner& owner, R
 void abandonPendingAdd(const RscHandleSlot& slot) {
     std::optional<RscPendingAdd>& pending = rsc_library().pendingAdd;
     if (!pending || pending->handle != slot.handle) return;
-    rsc_addFreeSpace(*slot.file, pending->dataOffset, slot.file->stream.length() - pending->dataOffset);
+    slot.file->addHole({pending->dataOffset, slot.file->stream.length() - pending->dataOffset});
     pending.reset();
 }
 
@@ -130,6 +135,7 @@ QrxStatus closeLastOpen(RscHandleSlot& slot) {
     const bool tidy = !slot.has(kRscNoFlush) && !rsc_isAddPending(file);
     QrxStatus status = tidy ? rsc_flushFile(slot.handle) : QRX_SUCCESS;
     rsc_freeHandleResources(slot.handle);
+    if (status == QRXERR_RSCINUSE) status = rsc_flushFile(slot.handle);  // an alias list to be replaced was loaded
     if (isLastUser) {
         if (tidy && status == QRX_SUCCESS && !file.holes.empty()) status = rsc_compressFile(slot.handle).status();
         keepFirst(status, file.stream.close());
@@ -175,6 +181,7 @@ QrxStatus rsc_createFileForPlatform(std::string_view path, std::string_view iden
     if (rsc_handleOfPath(path)) return QRXERR_DUPLICATE;
     const std::optional<RscFileHeader> header = rsc_makeHeader(ident, applicationVersion, platform);
     if (!header) return QRXERR_UNKNOWNPLATFORM;
+    if (isLockedByAnother(path)) return QRXERR_FILEREADONLY;
 
     File file;
     if (const SystemError error = file.open(path, OpenMode::Create)) {

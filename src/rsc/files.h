@@ -20,7 +20,8 @@ Result<std::string> rsc_findFile(std::string_view name, u32 findFlags = 0);
 // Whether the name leads to a file with a resource file's header that could be updated.
 bool rsc_isResourceFile(std::string_view name);
 
-// Writes a file that holds only its header, over any file of that path that is not open. Does not open it.
+// Writes a file that holds only its header, over any file of that path that is neither open here nor being written by
+// another process. Does not open it.
 QrxStatus rsc_createFileForPlatform(std::string_view path, std::string_view ident, u32 applicationVersion,
                                     DataFormatId platform);
 

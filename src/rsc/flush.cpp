@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "rsc/compress.h"
 #include "rsc/edit.h"
 
 namespace qrx {
@@ -22,6 +21,7 @@ QrxStatus writeIndex(RscFileRecord& file, RscClassDesc& desc) {
     desc.recordCount = static_cast<u32>(records.size());
     desc.indexChanged = false;
     desc.removed.clear();
+    file.freeTypeTable();  // one that was written in the meantime leads to the old array
     return QRX_SUCCESS;
 }
 
@@ -56,7 +56,7 @@ QrxStatus rsc_flushFile(RscFileHandle handle) {
     while (RscClassDesc* desc = changedHelperClass(handle)) {
         if (QrxStatus status = flushClass(*slot, *desc)) return status;
     }
-    return file.typeTableDirty ? rsc_writeTypeTable(file, kRscAppend) : file.stream.drain();
+    return file.typeTableDirty ? rsc_writeTypeTable(handle, kRscAppend) : file.stream.drain();
 }
 
 QrxStatus rsc_flushClass(RscFileHandle handle, u32 type) {
@@ -67,27 +67,31 @@ QrxStatus rsc_flushClass(RscFileHandle handle, u32 type) {
     return desc ? flushClass(*slot, *desc) : QRXERR_TYPENOTFOUND;
 }
 
-void rsc_freeTypeTable(RscFileRecord& file) {
-    const RscTablePlace place = std::exchange(file.header.typeTable, {});
-    rsc_addFreeSpace(file, place.offset, place.count * u32{sizeof(RscClassEntry)});
-    file.typeTableDirty = true;
+QrxStatus rsc_freeTypeTable(RscFileHandle handle) {
+    RscFileRecord* file = rsc_fileOf(handle);
+    if (!file) return QRXERR_BADHANDLE;
+    file->freeTypeTable();
+    return QRX_SUCCESS;
 }
 
-QrxStatus rsc_writeTypeTable(RscFileRecord& file, std::optional<u32> offset) {
+QrxStatus rsc_writeTypeTable(RscFileHandle handle, std::optional<u32> offset) {
+    RscFileRecord* file = rsc_fileOf(handle);
+    if (!file) return QRXERR_BADHANDLE;
     std::vector<RscClassEntry> table;
-    for (const RscClassDesc& desc : file.classes) {
+    for (const RscClassDesc& desc : file->classes) {
         if (!desc.deleted) table.push_back({0, desc.type, desc.recordCount, desc.indexOffset});
     }
-    if (!offset) rsc_freeTypeTable(file);
+    if (!offset) file->freeTypeTable();
 
+    RscStream& stream = file->stream;
     RscTablePlace place;
     if (!table.empty()) {
-        place = {offset.value_or(file.stream.length()), static_cast<u32>(table.size())};
-        if (QrxStatus status = file.stream.writeAt(place.offset, bytesOfAll(table))) return status;
+        place = {offset.value_or(stream.length()), static_cast<u32>(table.size())};
+        if (QrxStatus status = stream.writeAt(place.offset, bytesOfAll(table))) return status;
     }
-    if (QrxStatus status = file.stream.writeAt(offsetof(RscHeaderFields, typeTable), bytesOf(place))) return status;
-    file.header.typeTable = place;
-    file.typeTableDirty = false;
+    if (QrxStatus status = stream.writeAt(offsetof(RscHeaderFields, typeTable), bytesOf(place))) return status;
+    file->header.typeTable = place;
+    file->typeTableDirty = false;
     return QRX_SUCCESS;
 }
 

@@ -9,17 +9,15 @@
 
 namespace qrx {
 
-struct RscFileRecord;
-
 QrxStatus rsc_flushFile(RscFileHandle handle);
 
 // Writes one type's alias list and index. They take effect with the next type table.
 QrxStatus rsc_flushClass(RscFileHandle handle, u32 type);
 
 // Makes the type table a hole, and notes that the file needs a new one.
-void rsc_freeTypeTable(RscFileRecord& file);
+QrxStatus rsc_freeTypeTable(RscFileHandle handle);
 
 // Writes the table of the live types at the offset or, with none, at the end, and points the header at it.
-QrxStatus rsc_writeTypeTable(RscFileRecord& file, std::optional<u32> offset);
+QrxStatus rsc_writeTypeTable(RscFileHandle handle, std::optional<u32> offset);
 
 }  // namespace qrx

@@ -12,6 +12,7 @@ namespace {
 constexpr size_t kRecordsPerBlock = 127;
 
 bool isLive(const RscIndexRecord& record) { return !record.isDeleted(); }
+bool isLiveEntry(const RscIndexEntry& entry) { return !entry.deleted; }
 
 // How many of the records make the next block. No id is split between two.
 size_t nextBlockLength(std::span<const RscIndexRecord> records) {
@@ -22,7 +23,8 @@ size_t nextBlockLength(std::span<const RscIndexRecord> records) {
 
 void unload(RscIndexBlock& block) {
     block.entries.clear();
-    block.byPosition = std::vector<const RscIndexEntry*>();
+    block.byPosition.clear();
+    block.byPosition.shrink_to_fit();
     block.loaded = false;
 }
 
@@ -58,6 +60,11 @@ void RscIndex::assign(u32 offset, std::span<const RscIndexRecord> records) {
     } while (!records.empty());
 }
 
+void RscIndex::clear() {
+    assign(0, {});
+    aliases_ = {};
+}
+
 std::string_view RscIndex::storable(std::string_view alias) const {
     alias = alias.substr(0, alias.find('\0'));
     return form_ == RscAliasForm::InRecord ? alias.substr(0, sizeof(RscAliasField)) : alias;
@@ -79,12 +86,18 @@ const RscIndexEntry* RscIndex::firstFrom(const RscEntryKey& key) {
     return found != block.entries.end() && found->id == key.id ? &*found : nullptr;
 }
 
-std::vector<RscIndexEntry> RscIndex::entriesOf(i32 id) {
+RscAlias RscIndex::onlyAliasOf(i32 id, std::optional<RscAliasKey> key) {
     RscIndexBlock& block = blockOf(id);
-    if (load(block) != QRX_SUCCESS) return {};
-    const auto first = block.entries.lower_bound(RscEntryKey{id});
-    return {first,
-            std::find_if(first, block.entries.end(), [&](const RscIndexEntry& entry) { return entry.id != id; })};
+    if (load(block) != QRX_SUCCESS) return nullptr;
+    RscAlias found;
+    auto at = block.entries.lower_bound(RscEntryKey{.id = id, .hasAlias = true, .aliasHash = key ? key->hash : 0});
+    for (; at != block.entries.end() && at->id == id && at->alias; ++at) {
+        if (key && at->alias->hash != key->hash) break;
+        if (key && !key->matches(*at->alias)) continue;
+        if (found) return nullptr;
+        found = at->alias;
+    }
+    return found;
 }
 
 const RscIndexEntry* RscIndex::nth(u32 position) {
@@ -96,12 +109,19 @@ const RscIndexEntry* RscIndex::nth(u32 position) {
     const auto end = std::upper_bound(positionEnds_.begin(), positionEnds_.end(), position);
     RscIndexBlock& block = blocks_[static_cast<size_t>(end - positionEnds_.begin())];
     if (load(block) != QRX_SUCCESS) return nullptr;
-    if (block.byPosition.empty()) {
-        for (const RscIndexEntry& entry : block.entries) {
-            if (!entry.deleted) block.byPosition.push_back(&entry);
-        }
+    const u32 inBlock = position - (*end - block.liveCount);
+    for (auto& counted = block.byPosition; counted.size() <= inBlock;) {
+        const auto next = counted.empty() ? block.entries.begin() : std::next(counted.back());
+        counted.push_back(std::find_if(next, block.entries.end(), isLiveEntry));
     }
-    return block.byPosition[position - (*end - block.liveCount)];
+    return &*block.byPosition[inBlock];
+}
+
+const RscIndexEntry* RscIndex::last() {
+    const auto block =
+        std::find_if(blocks_.rbegin(), blocks_.rend(), [](const RscIndexBlock& each) { return each.liveCount > 0; });
+    if (block == blocks_.rend() || load(*block) != QRX_SUCCESS) return nullptr;
+    return &*std::find_if(block->entries.rbegin(), block->entries.rend(), isLiveEntry);
 }
 
 QrxStatus RscIndex::insert(i32 id, std::string_view alias, u32 dataOffset, u32 dataSize) {
@@ -214,6 +234,17 @@ Result<std::vector<RscIndexRecord>> rsc_readIndexRecords(RscStream& stream, u32 
     std::vector<RscIndexRecord> records(count);
     if (QrxStatus status = stream.readAt(offset, {reinterpret_cast<u8*>(records.data()), size})) return status;
     return records;
+}
+
+Result<std::vector<RscIndexRecord>> rsc_readIndexRecords(RscFileHandle handle, u32 offset, u32 count) {
+    if (handle == kAnyRscFile || offset == 0 || count == 0) return QRXERR_BADARG;
+    RscFileRecord* file = rsc_fileOf(handle);
+    return file ? rsc_readIndexRecords(file->stream, offset, count) : QRXERR_BADHANDLE;
+}
+
+QrxStatus rsc_writeIndexRecords(RscFileHandle handle, u32 offset, std::span<const RscIndexRecord> records) {
+    if (handle == kAnyRscFile || offset == 0 || records.empty()) return QRXERR_BADARG;
+    return rsc_writeAt(bytesOfAll(records), handle, offset);
 }
 
 }  // namespace qrx

@@ -45,14 +45,16 @@ struct RscEntryOrder {
 };
 
 struct RscIndexBlock {
+    using Entries = std::multiset<RscIndexEntry, RscEntryOrder>;
+
     i32 highestId = 0;  // its range begins after that of the block before
     u32 offset = 0;     // of its records in the file
     u32 recordCount = 0;
     u32 liveCount = 0;
     bool loaded = false;
     bool changed = false;
-    std::multiset<RscIndexEntry, RscEntryOrder> entries;
-    std::vector<const RscIndexEntry*> byPosition;  // the live entries; made when it is first needed
+    Entries entries;
+    std::vector<Entries::const_iterator> byPosition;  // the live entries, as far as they have been counted
 };
 
 // The entries that searches answer are valid until the library's next operation on any index. A search whose block
@@ -67,6 +69,9 @@ public:
     // Makes this the index of the records that lie at `offset`. They are sorted by id, and their aliases are entered.
     void assign(u32 offset, std::span<const RscIndexRecord> records);
 
+    // Forgets the records and the aliases.
+    void clear();
+
     RscAliasTree& aliases() { return aliases_; }
     u32 liveCount() const { return liveCount_; }
 
@@ -79,10 +84,12 @@ public:
     // The first entry of the id, which is a deleted one when it has no other.
     const RscIndexEntry* findById(i32 id);
 
-    // All entries of the id.
-    std::vector<RscIndexEntry> entriesOf(i32 id);
+    // The one alias that entries of the id have, or the one with that key. Null when there is none, or several.
+    RscAlias onlyAliasOf(i32 id, std::optional<RscAliasKey> key);
 
+    // Among the live entries.
     const RscIndexEntry* nth(u32 position);
+    const RscIndexEntry* last();
 
     // Adds a live entry, and its alias under the next sequence number.
     QrxStatus insert(i32 id, std::string_view alias, u32 dataOffset, u32 dataSize);
@@ -127,8 +134,8 @@ private:
 
 Result<std::vector<RscIndexRecord>> rsc_readIndexRecords(RscStream& stream, u32 offset, u32 count);
 
-inline QrxStatus rsc_writeIndexRecords(RscStream& stream, u32 offset, std::span<const RscIndexRecord> records) {
-    return stream.writeAt(offset, bytesOfAll(records));
-}
+// For a caller that works on an index array itself. No handle, no offset or no records is QRXERR_BADARG.
+Result<std::vector<RscIndexRecord>> rsc_readIndexRecords(RscFileHandle handle, u32 offset, u32 count);
+QrxStatus rsc_writeIndexRecords(RscFileHandle handle, u32 offset, std::span<const RscIndexRecord> records);
 
 }  // namespace qrx

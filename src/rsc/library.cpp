@@ -8,6 +8,18 @@ namespace qrx {
 
 QrxStatus qrxErrno = QRX_SUCCESS;
 
+void RscFileRecord::addHole(RscArea area) {
+    if (area.offset == 0 || area.size == 0) return;
+    rsc_trace(RscTrace::Compression, "DBG10- compress (add rec) - fileOffset=%5d, size=%d\n", area.offset, area.size);
+    holes.push_back(area);
+}
+
+void RscFileRecord::freeTypeTable() {
+    addHole(typeTableArea());
+    header.typeTable = {};
+    typeTableDirty = true;
+}
+
 // Never destroyed: its records refer back to it as they go, and a file left open must not be flushed by an exit.
 RscLibrary& rsc_library() {
     static RscLibrary* const library = new RscLibrary;

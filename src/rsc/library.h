@@ -19,6 +19,13 @@
 
 namespace qrx {
 
+struct RscArea {
+    u32 offset;
+    u32 size;
+
+    u64 end() const { return u64{offset} + size; }
+};
+
 // One type of an open file.
 struct RscClassDesc {
     RscClassDesc(u32 code, RscStream& stream, RscAliasForm form) : type(code), index(stream, form) {}
@@ -32,11 +39,14 @@ struct RscClassDesc {
     bool indexChanged = false;
     bool aliasListChanged = false;
     std::vector<RscIndexEntry> removed;  // since the last flush
+
+    RscArea indexArea() const { return {indexOffset, recordCount * u32{sizeof(RscIndexRecord)}}; }
 };
 
-struct RscHole {
-    u32 offset;
-    u32 size;
+// A type with the records of its index array.
+struct RscStoredIndex {
+    RscClassDesc* desc;
+    std::vector<RscIndexRecord> records;
 };
 
 // One open file, shared by the handles of all its owners.
@@ -49,12 +59,21 @@ struct RscFileRecord {
 
     std::deque<RscClassDesc> classes;  // in the order of the type table
     std::unordered_map<u32, RscClassDesc*> classesByType;
-    std::vector<RscHole> holes;
+    std::vector<RscArea> holes;
     std::unordered_map<u32, Result<RscConversion>> programs;  // by type
     std::map<std::pair<u32, i32>, RscSegmentedList> lists;    // by type and id
 
     const DataProps& layout() const { return foreign ? header.layout : dataFmt_nativeProps(); }
     RscAliasForm aliasForm() const { return header.hasAliasLists() ? RscAliasForm::InList : RscAliasForm::InRecord; }
+    RscArea typeTableArea() const {
+        return {header.typeTable.offset, header.typeTable.count * u32{sizeof(RscClassEntry)}};
+    }
+
+    // An offset of 0 stands for no area.
+    void addHole(RscArea area);
+
+    // Makes the type table a hole, and notes that the file needs a new one.
+    void freeTypeTable();
 };
 
 struct RscHandleSlot {

@@ -29,11 +29,16 @@ struct StoredRange {
     ul32 high;
 };
 
+// The host's file is large, and every compile opens it: only the one type is indexed.
+Result<RscFileHandle> openHostFileIn(std::string_view folder) {
+    return rsc_openFileRestricted(path_join(folder, kHostResourceFile), std::array{kCharSetType});
+}
+
 Result<RscFileHandle> openHostFile() {
     const std::string home = process_variable(kHostVariable).value_or("");
-    Result<RscFileHandle> file = rsc_openFile(path_join(home, kHostResourceFile), kRscRead);
+    Result<RscFileHandle> file = openHostFileIn(home);
     if (file || !strUtil_lower(path_native(home)).starts_with(kDevelopmentTree)) return file;
-    return rsc_openFile(path_join(path_join(home, kDevelopmentFolder), kHostResourceFile), kRscRead);
+    return openHostFileIn(path_join(home, kDevelopmentFolder));
 }
 
 // range-set: count (low high)...

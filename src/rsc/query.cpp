@@ -77,8 +77,10 @@ Result<RscAnswer> firstFreeId(RscFileHandle handle, u32 type, i64 start, int ste
     return QRXERR_RSCNOTFOUND;
 }
 
-Result<RscAnswer> idAtPosition(RscFileHandle handle, u32 type, u32 position) {
-    const std::optional<RscIndexEntry> entry = rsc_nthEntry(handle, type, position);
+Result<RscAnswer> outermostId(RscFileHandle handle, u32 type, Item item) {
+    RscClassDesc* desc = rsc_findClass(handle, type);
+    if (!desc) return QRXERR_RSCNOTFOUND;
+    const RscIndexEntry* entry = item == Item::LowestId ? desc->index.nth(0) : desc->index.last();
     if (!entry) return QRXERR_RSCNOTFOUND;
     return number(entry->id);
 }
@@ -90,8 +92,7 @@ Result<RscAnswer> describeIds(RscFileHandle handle, u32 type, Item item, i32 id)
     case Item::FreeIdAbove: return firstFreeId(handle, type, i64{id} + 1, 1);
     case Item::FreeIdBelow: return firstFreeId(handle, type, i64{id} - 1, -1);
     case Item::IdExists: return number(!rsc_isIdFree(handle, type, id));
-    case Item::LowestId: return idAtPosition(handle, type, 0);
-    default: return idAtPosition(handle, type, liveCountOf(handle, type) - 1);
+    default: return outermostId(handle, type, item);
     }
 }
 
@@ -108,12 +109,20 @@ std::vector<u32> liveTypesOf(const RscFileRecord& file, TypeScope scope) {
     return types;
 }
 
+// From the file itself, since a caller may have written there.
+Result<RscAnswer> describeHeader(RscStream& stream, Item item, size_t room) {
+    RscHeaderFields header;
+    if (stream.readAt(0, writableBytesOf(header)) != QRX_SUCCESS) return QRXERR_NOTRSCFILE;
+    if (item == Item::Ident) return text(header.identText(), room);
+    return number((item == Item::Version ? header.version : header.applicationVersion).get());
+}
+
 // The items that do not depend on how the file was opened.
-Result<RscAnswer> describeContents(const RscFileRecord& file, Item item, size_t room) {
+Result<RscAnswer> describeContents(RscFileRecord& file, Item item, size_t room) {
     switch (item) {
-    case Item::Ident: return text(file.header.identText(), room);
-    case Item::Version: return number(file.header.version.get());
-    case Item::ApplicationVersion: return number(file.header.applicationVersion.get());
+    case Item::Ident:
+    case Item::Version:
+    case Item::ApplicationVersion: return describeHeader(file.stream, item, room);
     case Item::Types: return list(liveTypesOf(file, TypeScope::All), room);
     case Item::TypeCount: return number(liveTypesOf(file, TypeScope::All).size());
     case Item::UserTypes: return list(liveTypesOf(file, TypeScope::User), room);
@@ -221,8 +230,9 @@ Result<RscAnswer> rsc_queryFileByName(std::string_view name, RscQueryItem item) 
 std::vector<RscFileHandle> rsc_getOwnerHandles(const RscOwner& owner, RscHandleLists lists) {
     std::vector<RscFileHandle> handles;
     if (lists != RscHandleLists::FirstSearched) handles = owner.handles;
-    if (lists != RscHandleLists::Plain)
+    if (lists != RscHandleLists::Plain) {
         handles.insert(handles.end(), owner.firstSearched.begin(), owner.firstSearched.end());
+    }
     return handles;
 }
 

@@ -40,8 +40,8 @@ Result<std::vector<RscIndexEntry>> storedEntries(RscFileRecord& file, const RscC
 
 Result<std::vector<RscIndexEntry>> changedEntries(RscClassDesc& desc) {
     std::vector<RscIndexEntry> entries = desc.removed;
-    if (QrxStatus status = desc.index.forEach([&](const RscIndexEntry& entry) { entries.push_back(entry); }))
-        return status;
+    const auto collect = [&](const RscIndexEntry& entry) { entries.push_back(entry); };
+    if (QrxStatus status = desc.index.forEach(collect)) return status;
     sort_quick(entries, [](const RscIndexEntry& first, const RscIndexEntry& second) { return first.id < second.id; });
     return entries;
 }
@@ -94,11 +94,7 @@ Result<i32> rsc_getRscIdByAlias(RscFileHandle handle, u32 type, std::string_view
 
 RscAlias rsc_getAliasById(RscFileHandle handle, u32 type, i32 id, std::optional<RscAliasKey> key) {
     RscClassDesc* desc = rsc_findClass(handle, type);
-    if (!desc) return nullptr;
-    std::vector<RscIndexEntry> aliased = desc->index.entriesOf(id);
-    std::erase_if(aliased,
-                  [&](const RscIndexEntry& entry) { return !entry.alias || (key && !key->matches(*entry.alias)); });
-    return aliased.size() == 1 ? aliased.front().alias : nullptr;
+    return desc ? desc->index.onlyAliasOf(id, key) : nullptr;
 }
 
 Result<RscLocation> rsc_directLoadEx(RscFileHandle handle, u32 type, i32 id, const RscOwner& owner) {

@@ -51,9 +51,11 @@ struct Grouping {
     }
 };
 
+size_t sizeOf(StringListGroups groups) { return static_cast<size_t>(std::max(groups.size, 1)); }
+
 Result<Grouping> groupingOf(const StringList& list, StringListGroups groups) {
     if (!list.isList()) return QRXERR_NOTSTRINGLIST;
-    const auto size = static_cast<size_t>(std::max(groups.size, 1));
+    const size_t size = sizeOf(groups);
     if (list.members.size() % size != 0) return QRXERR_BADARG;
     if (!isIndex(groups.keyMember, size)) return QRXERR_BADINDEX;
     return Grouping{size, static_cast<size_t>(groups.keyMember), list.members.size() / size};
@@ -173,6 +175,12 @@ QrxStatus strList_sort(StringList& list, const MemberComparison& compare, const 
 }
 
 QrxStatus strList_sortGroups(StringList& list, const GroupComparison& compare, const StringListSort& range) {
+    const auto groupAt = [&](size_t first) { return Members(list.members).subspan(first, sizeOf(range.groups)); };
+    const auto compareGroups = [&](size_t first, size_t second) { return compare(groupAt(first), groupAt(second)); };
+    return strList_sortByIndex(list, compareGroups, range);
+}
+
+QrxStatus strList_sortByIndex(StringList& list, const IndexComparison& compare, const StringListSort& range) {
     const Result<Grouping> grouping = groupingOf(list, range.groups);
     if (!grouping) return grouping.status();
     if (!isIndex(range.firstGroup, grouping->count)) return QRXERR_BADARG;
@@ -180,15 +188,16 @@ QrxStatus strList_sortGroups(StringList& list, const GroupComparison& compare, c
     size_t groupCount = grouping->count - firstGroup;
     if (range.groupCount > 0) groupCount = std::min(groupCount, static_cast<size_t>(range.groupCount));
 
-    const Members members = Members(list.members).subspan(firstGroup * grouping->size, groupCount * grouping->size);
-    std::vector<Members> groups;
-    for (size_t at = 0; at < members.size(); at += grouping->size)
-        groups.push_back(members.subspan(at, grouping->size));
-    sort_quick(groups, [&](Members first, Members second) { return compare(first, second) < 0; });
+    std::vector<size_t> starts;
+    for (size_t group = 0; group < groupCount; ++group) starts.push_back((firstGroup + group) * grouping->size);
+    sort_quick(starts, [&](size_t first, size_t second) { return compare(first, second) < 0; });
 
+    const Members members(list.members);
     std::vector<StringListMember> sorted;
-    for (const Members group : groups) std::move(group.begin(), group.end(), std::back_inserter(sorted));
-    std::move(sorted.begin(), sorted.end(), members.begin());
+    for (const size_t start : starts) {
+        for (StringListMember& member : members.subspan(start, grouping->size)) sorted.push_back(std::move(member));
+    }
+    std::move(sorted.begin(), sorted.end(), members.subspan(firstGroup * grouping->size).begin());
     return QRX_SUCCESS;
 }
 

@@ -77,6 +77,9 @@ using MemberComparison = std::function<int(const StringListMember&, const String
 // The same for a sort, by whole groups.
 using GroupComparison = std::function<int(std::span<const StringListMember>, std::span<const StringListMember>)>;
 
+// And by the indices of two groups' first members. No member moves before the last comparison has been made.
+using IndexComparison = std::function<int(size_t, size_t)>;
+
 struct StringListSort {
     StringListGroups groups;
     i32 firstGroup = 0;
@@ -87,6 +90,7 @@ struct StringListSort {
 QrxStatus strList_sort(StringList& list, SortOrder order, const StringListSort& range = {});
 QrxStatus strList_sort(StringList& list, const MemberComparison& compare, const StringListSort& range = {});
 QrxStatus strList_sortGroups(StringList& list, const GroupComparison& compare, const StringListSort& range = {});
+QrxStatus strList_sortByIndex(StringList& list, const IndexComparison& compare, const StringListSort& range = {});
 
 struct StringListHit {
     QrxStatus status;

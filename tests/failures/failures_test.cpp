@@ -89,8 +89,9 @@ protected:
     void forEveryStep(Attempt attempt) {
         fs::copy(QRX_EXAMPLE_FOLDER, ".");
         writeFile("out/parcel.h", "old");
-        writeFile("aliased.r", "typedef long L; resourceclass L 'Long';\n#pragma alias \"one\"\nL 1 = {1};\n"
-                               "typedef long Unbuffered[20000]; resourceclass Unbuffered 'Huge'; Unbuffered 1 = {1};\n");
+        writeFile("aliased.r",
+                  "typedef long L; resourceclass L 'Long';\n#pragma alias \"one\"\nL 1 = {1};\n"
+                  "typedef long Unbuffered[20000]; resourceclass Unbuffered 'Huge'; Unbuffered 1 = {1};\n");
         for (const Job& job : kJobs) {
             before = snapshot();
             clean = Mishap::during(job.program, job.words, kNever);

@@ -129,7 +129,11 @@ TEST_F(Conversions, Encodings) {
 }
 
 TEST_F(Conversions, Programs) {
-    EXPECT_EQ(dataDef_compile(DataDef(3, scalar(kLong)))->steps.size(), 1u);
+    std::optional<ConversionProgram> merged;
+    ASSERT_EQ(dataDef_compileNew(merged, DataDef(3, scalar(kLong))), QRX_SUCCESS);
+    EXPECT_EQ(merged->size(), 32u + 20);
+    EXPECT_EQ(dataDef_compileNew(merged, DataDef{scalar(kChar)}), QRXERR_BADARG);
+
     const ConversionProgram& builtin = dataDef_builtinProgram();
     EXPECT_EQ(builtin.steps.size(), 6u);
     EXPECT_TRUE(builtin.countsFromData);
@@ -171,6 +175,11 @@ TEST_F(Conversions, BadDefinitionsAndCounts) {
         {"alignment 2^30", {DataDefEntry::scalar(kChar, 1 << 30, 0, 0)}, "a", "-1100"},
         {"byte order 9", {DataDefEntry::scalar(kLong, 4, 9, 0)}, "abcd", "-1100"},
         {"rounds that read nothing", {array(kHuge, 1), array(kHuge, 2), begin(kChar), end(kChar)}, "a", "-1100"},
+        {"padding without data",
+         {scalar(kChar), array(100, 4), begin(kChar), DataDefEntry::structBegin(1, kDouble), end(kChar),
+          DataDefEntry::structEnd(1, kChar, kDouble)},
+         "a",
+         "-1100"},
         {"a count past the end", {scalar(kLong), array(0), scalar(kChar)}, words({2}) + "a", "-1100"},
         {"a count whose size wraps", {scalar(kLong), array(0), scalar(kDouble)}, words({0x20000000, 0}), "-1100"},
         {"a negative count", {scalar(kLong), array(0), scalar(kChar)}, words({-1}), "-1100"},

@@ -2,7 +2,9 @@
 #include "rsc/files.h"
 
 #include "rsc/cache.h"
+#include "rsc/compress.h"
 #include "rsc/flush.h"
+#include "rsc/index.h"
 #include "rsc/library_fixture.h"
 #include "rsc/query.h"
 #include "rsc/trace.h"
@@ -132,6 +134,53 @@ TEST_F(Files, LoadedResourcesAreSharedAndGuarded) {
     EXPECT_EQ(get(open("a.rsc"), 2, "second"), "Two");
 }
 
+TEST_F(Files, ALoadedAliasListDoesNotKeepTheCloseFromFlushing) {
+    const RscFileHandle file = create("a.rsc");
+    put(file, 1, "one", "first");
+    ASSERT_EQ(rsc_flushFile(file), QRX_SUCCESS);
+    ASSERT_TRUE(rsc_load(file, kAliasListType, static_cast<i32>(kText)));
+    put(file, 2, "two", "second");
+    close(file);
+    EXPECT_EQ(get(open("a.rsc"), 2, "second"), "two");
+}
+
+TEST_F(Files, ACallerMayWorkOnIndexHolesAndTypeTable) {
+    RscFileHandle file = create("a.rsc", DataFormatId::Version4);
+    put(file, 1, "one.");
+    close(file);
+    const size_t tight = readFile("a.rsc").size();
+
+    constexpr u32 kIndexArray = 344;
+    file = open("a.rsc", kRscWrite);
+    EXPECT_EQ(rsc_readIndexRecords(file, kIndexArray, 0).status(), QRXERR_BADARG);
+    std::vector<RscIndexRecord> records = *rsc_readIndexRecords(file, kIndexArray, 1);
+    records.front().id = 7;
+    EXPECT_EQ(rsc_writeIndexRecords(file, kIndexArray, records), QRX_SUCCESS);
+
+    // Only the first of these holes is one, and the table is written too early.
+    EXPECT_EQ(rsc_writeAt(bytesOfText("junk"), file, kRscAppend), QRX_SUCCESS);
+    for (const u32 offset : {static_cast<u32>(tight), 200u, 340u}) {
+        EXPECT_EQ(rsc_addFreeSpace(file, offset, 4), QRX_SUCCESS);
+    }
+    put(file, 8, "two.");
+    EXPECT_EQ(rsc_writeTypeTable(file, kRscAppend), QRX_SUCCESS);
+    close(file);
+
+    file = open("a.rsc");
+    EXPECT_EQ(get(file, 7) + get(file, 8), "one.two.");
+    EXPECT_EQ(rsc_getFileSize(file), tight + 4 + sizeof(RscIndexRecord));
+}
+
+TEST_F(Files, PlainBlocksAreNotCounted) {
+    RscBlock counted = *rsc_memCalloc(4, 3);
+    RscBlock plain = *dataDef_alloc(1);
+    *plain.data() = 'a';
+    ASSERT_TRUE(dataDef_realloc(plain, 3) && rsc_memRealloc(counted, 20));
+    EXPECT_EQ(plain.view().chars(), "a\0\0"s);
+    EXPECT_EQ(rsc_getStatistics().countedBytes, 20u);
+    EXPECT_FALSE(rsc_memCalloc(size_t{1} << 63, 2));
+}
+
 TEST_F(Files, RawAdd) {
     const RscFileHandle file = create("a.rsc", DataFormatId::Sparc);
     EXPECT_EQ(rsc_endRawAdd(), QRXERR_BADCACHESIZE);
@@ -190,8 +239,12 @@ TEST_F(Files, OnlyAWriterLocksOthersOut) {
     EXPECT_EQ(rsc_openFile("a.rsc", kRscWrite).status(), QRXERR_NOTRSCFILE);
     EXPECT_EQ(qrxErrno, QRXERR_OPENFAILED);
 
+    close(reader);
+    EXPECT_EQ(rsc_createFile("a.rsc"), QRXERR_FILEREADONLY);
+
     ASSERT_FALSE(otherProcess.open("a.rsc", OpenMode::Update));
-    EXPECT_EQ(open("a.rsc", kRscWrite), reader);
+    const RscFileHandle upgraded = open("a.rsc");
+    EXPECT_EQ(open("a.rsc", kRscWrite), upgraded);
     EXPECT_TRUE(otherProcess.lockForWriting());
 }
 
@@ -233,6 +286,29 @@ TEST_F(Files, CacheServesNeighboursAndSeesWrites) {
     EXPECT_EQ(rsc_readCached(bytes, file, 4000), QRX_SUCCESS);
     EXPECT_EQ(ByteView(bytes).chars(), "aaaaaaaaab");
     EXPECT_EQ(rsc_readCached(bytes, file, 5331), QRX_FAILED);
+}
+
+TEST_F(Files, AliasListsAndHolesAreTracedInTheirOrder) {
+    RscFileHandle file = create("a.rsc");
+    put(file, 1, "one.");
+    put(file, 2, "two.", "abc");
+    close(file);
+
+    const auto toggle = [] {
+        for (const char* flag : {"7", "10"}) rsc_setDebugFlag(flag);
+    };
+    CapturedOutput output;
+    toggle();
+    file = open("a.rsc", kRscWrite);
+    EXPECT_EQ(rsc_delete(file, kText, 1), QRX_SUCCESS);
+    toggle();
+    EXPECT_EQ(output.take(), "Processing aliases for typeid 0x54657874...\n"
+                             "RSCID = 0x00000002, alias = (abc)\n"
+                             "Processing aliases for typeid 0x416C6961...\n"
+                             "Processing aliases for typeid 0x64446566...\n"
+                             "DBG10- compress (add rec) - fileOffset=  532, size=64\n"
+                             "DBG10- compress (add rec) - fileOffset=  340, size=4\n"
+                             "DBG10- compress (add rec) - fileOffset=  660, size=72\n");
 }
 
 TEST_F(Files, Traces) {

@@ -55,6 +55,21 @@ TEST_F(Queries, AboutAType) {
     EXPECT_EQ(numberOrStatus(rsc_queryClassByAlias(file, kText, Item::Id, 1, "x")), -912);
 }
 
+// The type is large, so that a walk over it for each question would not go unnoticed.
+TEST_F(Queries, FollowEveryChange) {
+    constexpr i32 kCount = 60'000;
+    const RscFileHandle file = create("a.rsc");
+    put(file, 0, "x");
+    for (i32 id = 1; id < kCount; ++id) {
+        ASSERT_EQ(numberOrStatus(rsc_queryClass(file, kText, Item::HighestId)), id - 1);
+        put(file, id, "x");
+    }
+    for (i32 id = 0; id < kCount; ++id) {
+        ASSERT_EQ(numberOrStatus(rsc_queryClass(file, kText, Item::Id, 0)), id);
+        ASSERT_EQ(rsc_delete(file, kText, id), QRX_SUCCESS);
+    }
+}
+
 TEST_F(Queries, AboutAliases) {
     ASSERT_EQ(rsc_hashName("abc"), 0x600002ABu);
     ASSERT_EQ(rsc_hashName("ABC", CaseFolding::Folded), 0x600002ABu);

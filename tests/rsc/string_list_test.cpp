@@ -34,7 +34,12 @@ TEST_F(StringLists, EditsAndSorts) {
         const char* result;
     };
     constexpr const char* kSame = "d0-1b2a3";
+    const auto sortPairsBackwards = [](StringList& list) {
+        return strList_sortByIndex(list, [](size_t first, size_t second) { return first == 2 && second == 0 ? -1 : 1; },
+                                   {{2}});
+    };
     const Case cases[] = {
+        {sortPairsBackwards, QRX_SUCCESS, "b2a3d0-1"},
         {[](auto& list) { return strList_insertMember(list, 1, 2).status(); }, QRX_SUCCESS, "d0-0-0-1b2a3"},
         {[](auto& list) { return strList_insertMember(list, -1, 1).status(); }, QRX_SUCCESS, "d0-1b2a3-0"},
         {[](auto& list) { return strList_insertMember(list, 0, 0).status(); }, QRXERR_BADARG, kSame},
