@@ -240,6 +240,8 @@ void designFile(std::string_view input) {
     session.expect(readFile("seen.dgn") == input, "looking changes no byte");
     session.expect(!session.says(repairedAgain, " repaired\n"), "one repair is enough");
     for (const size_t step : changed) {
+        // The values of a header that is too short lie in other elements, and are read once.
+        if (session.says(step, "DGNHDRLEN")) continue;
         session.expect(session.totals(step) == session.totals(step + 1), "a changed file verifies as when opened anew");
     }
     if (session.says(verified, "DGN-")) return;

@@ -64,11 +64,15 @@ class HeaderChanges {
 public:
     void pass(const ElementContext& element, i32 change) {
         closeUpTo(element.offset());
-        if (!open_.empty()) open_.back().header.change += change;
+        if (!open_.empty()) open_.back().change += change;
+        lastOffset_ = element.offset();
+        lastChange_ = change;
+
         if (element.extent() > element.size()) {
             const u32 end = element.offset() + element.extent();
-            open_.push_back(
-                {{{element.number(), element.offset()}}, open_.empty() ? end : std::min(end, open_.back().end)});
+            open_.push_back({.place = {element.number(), element.offset()},
+                             .ownEnd = end,
+                             .end = open_.empty() ? end : std::min(end, open_.back().end)});
         }
     }
 
@@ -79,21 +83,30 @@ public:
 
 private:
     struct OpenHeader {
-        HeaderChange header;
-        u32 end = 0;
+        ElementPlace place;
+        u32 ownEnd = 0;
+        u32 end = 0;  // no later than those of the headers round it
+        i32 change = 0;
     };
 
     void closeUpTo(u32 offset) {
         while (!open_.empty() && open_.back().end <= offset) {
-            const HeaderChange header = open_.back().header;
+            const OpenHeader header = open_.back();
             open_.pop_back();
-            if (header.change != 0) closed_.push_back(header);
-            if (!open_.empty()) open_.back().header.change += header.change;
+            if (header.change != 0) closed_.push_back({header.place, header.change + uncountedLoss(header)});
+            if (!open_.empty()) open_.back().change += header.change;
         }
+    }
+
+    // A header that ends inside its last element cannot lose more of that than it counts, or it would lose others.
+    i32 uncountedLoss(const OpenHeader& header) const {
+        return static_cast<i32>(std::max<i64>(-i64{lastChange_} - (header.ownEnd - lastOffset_), 0));
     }
 
     std::vector<OpenHeader> open_;
     std::vector<HeaderChange> closed_;
+    u32 lastOffset_ = 0;  // of the element that was passed last
+    i32 lastChange_ = 0;
 };
 
 // Walks from the outermost header round the current element up to the last element that changes, and asks

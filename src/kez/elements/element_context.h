@@ -66,7 +66,7 @@ public:
     const FileHeaderValues& fileHeader() const { return *fileHeader_; }
     bool is3d() const { return fileHeader_->is3d; }
     bool inCellLibrary() const { return fileHeader_->isCellLibrary; }
-    size_t axisCount() const { return is3d() ? kAxisCount : kAxisCount - 1; }
+    size_t axisCount() const { return is3d() ? kAxisCount : kPlaneAxisCount; }
 
     // ---- The place ----
 

@@ -14,6 +14,7 @@ inline constexpr i32 kMaxCoordinate = std::numeric_limits<i32>::max();
 
 enum Axis : size_t { kX, kY, kZ };
 inline constexpr size_t kAxisCount = 3;
+inline constexpr size_t kPlaneAxisCount = 2;
 
 using Point = std::array<i32, kAxisCount>;
 using ExactPoint = std::array<double, kAxisCount>;

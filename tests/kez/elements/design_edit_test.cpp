@@ -140,6 +140,18 @@ TEST(Remove, OfAHeaderLeavesItsComponentsToTheHeaderRoundIt) {
     EXPECT_EQ(design.at(12).nestDepth(), 1u);
 }
 
+TEST(Remove, OfAnElementThatAHeaderReachesIntoCostsItNoComponent) {
+    constexpr u32 kCell = 9, kBehindCell = 14;
+    const auto without = [](const Design& design) {
+        OpenDesign open(design);
+        EXPECT_TRUE(designFile_removeElements(open.file(), {{kBehindCell}}).ok());
+        return open.saved().bytes;
+    };
+    Design damaged = smallDesign();
+    damaged.at<ComplexHeader>(kCell).wordsInDescription += 1;
+    EXPECT_EQ(without(damaged), without(smallDesign()));
+}
+
 TEST(Edit, OfAnElementThatTheFileCutsOffStaysInsideTheFile) {
     Design cut = smallDesign();
     cut.bytes.resize(cut.offsetOf(14) + 37);

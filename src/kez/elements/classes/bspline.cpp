@@ -53,7 +53,9 @@ VerifyVerdict BPole::verify(const ElementContext& element, const VerifySettings&
 }
 
 PointList BBound::vertices(const ElementContext& element) const {
-    return {.offset = sizeof(BoundaryRecord), .count = element.as<BoundaryRecord>().vertexCount, .is3d = false};
+    return {.offset = sizeof(BoundaryRecord),
+            .count = element.as<BoundaryRecord>().vertexCount,
+            .axisCount = kPlaneAxisCount};
 }
 
 Range BBound::computeRange(const ElementContext& element) const { return headerRange(element); }

@@ -36,7 +36,7 @@ void absPoint_printOrigin(const AbsPoint& placed, const ElementContext& element,
     const std::optional<size_t> origin = placed.originData(element);
     if (!origin) return;
     term_output(kAbsPoint<"ORIGIN">);
-    pointList_print(element, {static_cast<u32>(*origin), 1, element.is3d()}, settings);
+    pointList_print(element, {static_cast<u32>(*origin), 1, element.axisCount()}, settings);
 }
 
 void absPoint_printDoubleOrigin(const AbsPoint& placed, const ElementContext& element,

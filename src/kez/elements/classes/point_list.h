@@ -25,13 +25,14 @@ struct Space {
 struct PointList {
     u32 offset = 0;
     u32 count = 0;
-    bool is3d = false;
+    size_t axisCount = 0;
 
-    constexpr u32 pointSize() const { return is3d ? sizeof(Space::Point) : sizeof(Plane::Point); }
+    constexpr bool is3d() const { return axisCount == kAxisCount; }
+    constexpr u32 pointSize() const { return is3d() ? sizeof(Space::Point) : sizeof(Plane::Point); }
     constexpr u32 end() const { return offset + count * pointSize(); }
 
     // So many points from the one at an index, which counts from 0.
-    constexpr PointList part(u32 index, u32 length) const { return {offset + index * pointSize(), length, is3d}; }
+    constexpr PointList part(u32 index, u32 length) const { return {offset + index * pointSize(), length, axisCount}; }
 };
 
 // None when the index is beyond the list, or the list beyond the element. A point of the plane has z 0.

@@ -10,7 +10,7 @@ namespace {
 constexpr u32 kMinOutlineVertices = 4;
 
 PointList outlineOf(const ElementContext& header) {
-    return {sizeof(RasterHeaderRecord), header.as<RasterHeaderRecord>().vertexCount, header.is3d()};
+    return {sizeof(RasterHeaderRecord), header.as<RasterHeaderRecord>().vertexCount, header.axisCount()};
 }
 
 std::string formatName(RasterFormat format) {

@@ -6,7 +6,7 @@
 namespace qrx::kez {
 namespace {
 
-PointList endsOf(const ElementContext& line) { return {offsetof(LineRecord<Plane>, ends), 2, line.is3d()}; }
+PointList endsOf(const ElementContext& line) { return {offsetof(LineRecord<Plane>, ends), 2, line.axisCount()}; }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ RangeCheck Line::checkRange(const ElementContext& element) const {
 // ---- Vert ----
 
 PointList Vert::vertices(const ElementContext& element) const {
-    return {sizeof(VertexListRecord), element.as<VertexListRecord>().vertexCount, element.is3d()};
+    return {sizeof(VertexListRecord), element.as<VertexListRecord>().vertexCount, element.axisCount()};
 }
 
 PointList Vert::allowedVertices(const ElementContext& element) const {
