@@ -156,6 +156,11 @@ VerifyVerdict ShCell::verifyInLibrary(const ElementContext& cell) const {
     return verdict;
 }
 
+// An instance in its own definition would only feed its levels back into it.
+bool ShCell::dependsOnOthers(const ElementContext& cell) const {
+    return designFile_findNestName(cell, cellName(cell)) == nullptr;
+}
+
 bool ShCell::fix(ElementContext& cell, const RepairActions& actions) const {
     const bool changed = GElem::fix(cell, actions);
     if (cell.inCellLibrary() || !cell.holds(body(cell))) return changed;
