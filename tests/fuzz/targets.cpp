@@ -238,8 +238,8 @@ void designFile(std::string_view input) {
     session.run();
 
     session.expect(readFile("seen.dgn") == input, "looking changes no byte");
-    const bool holdsItself = session.says(verified, "CELRCURS");
-    session.expect(!session.says(repairedAgain, " repaired\n") || holdsItself, "one repair is enough");
+    const bool needsPatch = session.says(verified, "FTLELEM") || session.says(verified, "EWTFBAD");
+    session.expect(!session.says(repairedAgain, " repaired\n") || needsPatch, "one repair is enough");
     for (const size_t step : changed) {
         // The values of a header that is too short lie in other elements, and are read once.
         if (session.says(step, "DGNHDRLEN")) continue;

@@ -219,6 +219,8 @@ TEST(ClassDamage, InA2dFile) {
         {noComponents(kDefinition), kDefinition, "CELDVOID", "BADELEM", Mends},
         {secondDefinition, 6, "CELDDUP: Duplicate cell definition (NUT), first defined (4)", "ABELEM"},
         {secondDefinition, 6, "CELDDUP", "ABELEM", Mends, action(RepairKeyword::Celddup, RepairAction::Remove)},
+        {in<ComplexHeader>(kDefinition, [](auto& cell) { cell.wordsInDescription += 180; }), kRelative,
+         "CELRCURS: Cell (BOLT M8)", "IVELEM"},
         {selfHolding, 5, "CELRCURS: Cell (nut)", "IVELEM"},
         {sharedName(kInstance, "Sixteen letters!"), kInstance,
          "CELDNFND: Cell definition (Sixteen letters!) ", "BADELEM"},

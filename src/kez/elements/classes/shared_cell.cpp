@@ -156,18 +156,15 @@ VerifyVerdict ShCell::verifyInLibrary(const ElementContext& cell) const {
     return verdict;
 }
 
-// An instance in its own definition would only feed its levels back into it.
-bool ShCell::dependsOnOthers(const ElementContext& cell) const {
-    return designFile_findNestName(cell, cellName(cell)) == nullptr;
-}
-
 bool ShCell::fix(ElementContext& cell, const RepairActions& actions) const {
     const bool changed = GElem::fix(cell, actions);
     if (cell.inCellLibrary() || !cell.holds(body(cell))) return changed;
 
     const CellName own = cellName(cell);
     const CellRecord* definition = designFile_findCell(cell.file(), own);
-    if (!definition) return changed;
+
+    // Inside its own definition an instance would feed its levels back into it, and get more with every repair.
+    if (!definition || designFile_findNestName(cell, own)) return changed;
     const Inherited inherited = inheritedBy(cell, *definition);
     if (compare(cell, own.text(), inherited).good()) return changed;
 

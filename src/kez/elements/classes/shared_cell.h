@@ -101,6 +101,7 @@ public:
     bool setComplexSize(ElementContext&, u32) const override { return false; }
     Range computeRange(const ElementContext& cell) const override { return cell.getRange(); }
     i32 tag(const ElementContext& cell) const override { return body(cell).tag; }
+    bool dependsOnOthers(const ElementContext&) const override { return true; }
     CondValue deleteElement(ElementContext& cell) const override { return GElem::deleteElement(cell); }
     CondValue undelete(ElementContext& cell) const override { return GElem::undelete(cell); }
     CondValue resize(ElementContext& cell, u32 size) const override { return GElem::resize(cell, size); }
@@ -109,7 +110,6 @@ public:
     void statistics(const ElementContext& cell, ElementStatistics& totals) const override;
     VerifyVerdict verify(const ElementContext& cell, const VerifySettings& settings) const override;
     bool fix(ElementContext& cell, const RepairActions& actions) const override;
-    bool dependsOnOthers(const ElementContext& cell) const override;
 
 private:
     VerifyVerdict verifyInDesign(const ElementContext& cell) const;
