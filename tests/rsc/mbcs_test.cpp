@@ -77,6 +77,17 @@ TEST_F(CharSets, TextsAreNeverSplitInsideACharacter) {
     EXPECT_EQ(mbcs_strtok(set_, rest, "x"), std::nullopt);
 }
 
+TEST_F(CharSets, Editing) {
+    EditText edit{"<>", 1};
+    mbcs_insertByte(edit, kPair[0], BytePlace::StartsChar);
+    mbcs_insertByte(edit, kPair[1], BytePlace::ContinuesChar);
+    EXPECT_EQ(edit.charCount, 1u);
+    mbcs_insertByte(edit, '\n', BytePlace::StartsChar);
+    EXPECT_EQ(edit.charCount, 4u);
+    mbcs_deleteBytes(edit.text, 0, 1);
+    EXPECT_EQ(edit.text, kPair + "\n>");
+}
+
 TEST_F(CharSets, Codes) {
     const std::vector<u32> codes{'A', 0x8361};
     EXPECT_EQ(mbcs_textToCodes(set_, "A" + kPair + "B", 2), codes);

@@ -126,14 +126,17 @@ protected:
         const auto found = meantBy(file, {std::get<0>(key), std::get<1>(key), ""});
         const bool missing = found == file.contents.end();
         const bool taken = carried(file, key, missing ? nullptr : &found->first);
-        ASSERT_EQ(rsc_changeAlias(file.handle, std::get<0>(key), std::get<1>(key), alias), taken ? QRXERR_DUPLICATE
-                                                                                           : missing
-                                                                                               ? QRXERR_RSCNOTFOUND
-                                                                                               : QRX_SUCCESS);
+        const QrxStatus expected = taken ? QRXERR_DUPLICATE : missing ? QRXERR_RSCNOTFOUND : QRX_SUCCESS;
+        ASSERT_EQ(rsc_changeAlias(file.handle, std::get<0>(key), std::get<1>(key), alias), expected);
         if (taken || missing) return;
         auto node = file.contents.extract(found);
         node.key() = key;
         file.contents.insert(std::move(node));
+    }
+
+    static void flushType(const ModelFile& file, u32 type) {
+        const QrxStatus status = rsc_flushClass(file.handle, type);
+        ASSERT_TRUE(status == QRX_SUCCESS || status == QRXERR_TYPENOTFOUND) << status;
     }
 
     void step() {
@@ -150,7 +153,8 @@ protected:
         if (choice < 300) return add(file, key, alias);
         if (choice < 650) return remove(file, key, alias);
         if (choice < 870) return rewrite(file, key, alias);
-        if (choice < 985) return rename(file, key, alias);
+        if (choice < 980) return rename(file, key, alias);
+        if (choice < 985) return flushType(file, type);
         if (choice < 990) return reopen(file);
         if (choice < 994) return check(file);
         ASSERT_EQ(choice < 998 ? rsc_flushFile(file.handle) : rsc_compressFile(file.handle).status(), QRX_SUCCESS);

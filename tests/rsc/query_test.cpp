@@ -77,7 +77,8 @@ TEST_F(Queries, AboutAliases) {
     RscFileHandle file = create("a.rsc");
     put(file, 1, "one", "ac");
     put(file, 2, "two", "shared");
-    put(file, 3, "three", "shared");
+    put(file, 3, "three");
+    EXPECT_EQ(rsc_setAliasEntry(file, kText, 3, rsc_getAliasById(file, kText, 2)), QRX_SUCCESS);
     put(file, 3, "drei", "other");
     close(file);
 
