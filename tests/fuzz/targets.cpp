@@ -343,7 +343,10 @@ void fuzz_run(const FuzzTarget& target, std::string_view input) {
 
     const ScratchFolder folder;
     target.feed(input);
-    for (const std::string& file : folder.files()) require(!file.starts_with(".qrx-"), "no work file is left");
+    for (const std::string& file : folder.files()) {
+        // A source can give its interface header any name.
+        require(!file.starts_with(".qrx-") || file.ends_with(".h"), "no work file is left");
+    }
 }
 
 }  // namespace qrx::test

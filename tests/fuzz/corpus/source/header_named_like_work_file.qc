@@ -1,0 +1,1 @@
+#pragma dump A .qrx-a
