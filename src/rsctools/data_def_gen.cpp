@@ -83,6 +83,7 @@ private:
     i32 dataDefGen_writeBitFields(const MemberRecord*& member, Place place, MemberTrack& track);
     i32 writeUnit(const Unit& unit, Place place, MemberTrack& track);
     i32 writePadded(const TypeRecord& field, i32 bytes);
+    i32 writeClosingByte(const MemberRecord& last, bool inArray, MemberTrack& track);
     bool alignsAnyway(const MemberRecord* before, const MemberRecord* after, DataKind kind);
     void dataDefGen_writeMember(DataKind kind, i32 byteOrder, const Place& place,
                                 GeneratedItem::Role role = GeneratedItem::Role::Member);
@@ -184,13 +185,14 @@ i32 Generator::dataDefGen_writeMembers(const TypeRecord& structure, const Place&
         }
         before = member;
     }
+    return failed_ || structure.variableSize ? items : items + writeClosingByte(*before, inArray, track);
+}
 
-    // In a structure's size, a bit field of width 0 that ends it counts for a byte.
-    if (failed_ || structure.variableSize || !type_isBitField(before->type->code) || before->type->count != 0) {
-        return items;
-    }
-    const Place closingByte{.alignment = 1, .reach = track.pass(before->offset, 1, 1), .inArray = inArray};
-    return items + writeObject(fe_.types.charType, closingByte);
+// In a structure's size, a bit field of width 0 that ends it counts for a byte.
+i32 Generator::writeClosingByte(const MemberRecord& last, bool inArray, MemberTrack& track) {
+    if (!type_isBitField(last.type->code) || last.type->count != 0) return 0;
+    return writeObject(fe_.types.charType,
+                       {.alignment = 1, .reach = track.pass(last.offset, 1, 1), .inArray = inArray});
 }
 
 // Takes the run of fields with one size of unit that begins at `member`, and leaves that at the last of them.

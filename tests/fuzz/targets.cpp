@@ -83,7 +83,8 @@ bool mentions(std::string_view text, std::initializer_list<std::string_view> wor
 void resourceSource(std::string_view input) {
     constexpr u64 kLargestExamined = 1 << 18;  // a short source can ask for gigabytes of zeros
     constexpr std::array kFormats{"-fsparc", "-fpc", "-fmac", "-frs6000", "-f4x"};
-    constexpr std::array kDefinitionOptions{"-w", "-r", "-zs"};
+    constexpr std::string_view kPlain = "-w";  // has no effect
+    constexpr std::array<std::string_view, 3> kDefinitionOptions{kPlain, "-r", "-zs"};
 
     writeFile("in.r", input);
     const Words common{"-i" QRX_INCLUDE_FOLDER, "in.r"};
@@ -105,6 +106,8 @@ void resourceSource(std::string_view input) {
     if (mentions(input, {"sizeof", "pragma", "dDef"})) return;
 
     const std::optional<Resources> loaded = loadedResources("other.rsc");
+    const bool described = definitions == kPlain && !mentions(other.output, {"grouped evenly", "cannot be generated"});
+    require(loaded || !described, "what has a definition can be loaded", other);
     require(other.status != 0 || readFile("other.h") == readFile("native.h"), "the header is the same in every format",
             other);
     require(!loaded || loaded == loadedResources("native.rsc"), "the values are the same in every format", other);

@@ -1,5 +1,6 @@
 #include "rsctools/qrxtg/statements.h"
 
+#include "frontend/expressions.h"
 #include "rsctools/data_def_text.h"
 
 namespace qrx::tg {
@@ -70,7 +71,10 @@ void qrxtg_createDataDef(Generation& tg) {
     }
     const std::string blockName(fe.token.literal);
     writeDefinition(tg, *type, blockName);
-    lex_next(fe);
+
+    // Only its text is used, but a constant without a value must not get into the output.
+    const ExprScope scope(fe.nodes);
+    expr_primary(fe);
     if (expect(fe, TokenCode::RightParen)) expect(fe, TokenCode::Semicolon);
 }
 

@@ -1,0 +1,1 @@
+struct s {long a;}; createDataDef(s, 'abcde');
