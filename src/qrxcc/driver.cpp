@@ -35,7 +35,34 @@ constexpr std::string_view kUsage = "\nusage: qrxcc [-flags] file\n\n"
     tool_exit(kExitFailure);
 }
 
-void applyOwnOption(Compiler& compiler, std::string_view option) {
+struct Paths {
+    std::string source;
+    std::string output;
+};
+
+Paths pathsOf(const SourceOptions& options, std::string_view sourceWord) {
+    Paths paths{fileSpec_withDefaultExtension(sourceWord, kSourceExtension), options.outputPath};
+    if (paths.output.empty()) paths.output = fileSpec_withExtension(paths.source, kModuleExtension);
+    return paths;
+}
+
+// A pragma acts at its place among the options, so it can be fatal before they have named the module. An older one
+// must not outlive that failure either: the words that are left are then read just for its name.
+void applyPragma(FrontEnd& fe, std::string_view pragma, OptionWalk rest) {
+    try {
+        pragma_dispatch(fe, pragma);
+    } catch (...) {
+        while (rest.atOption()) {
+            const std::string_view option = rest.takeWord();
+            if (options_letter(option) != 'd') options_apply(fe, option, rest, EchoSyntax::Letters);
+        }
+        if (rest.atEnd()) throw;
+        const Paths paths = pathsOf(fe.options, rest.takeWord());
+        frontEnd_failWithoutSource(fe, paths.source, paths.output);
+    }
+}
+
+void applyOwnOption(Compiler& compiler, std::string_view option, const OptionWalk& walk) {
     const char letter = options_letter(option);
     const std::string_view rest = options_rest(option);
     switch (letter) {
@@ -45,11 +72,11 @@ void applyOwnOption(Compiler& compiler, std::string_view option) {
         compiler.debug.describesData = true;
         compiler.emitsLines |= rest.starts_with('l');
         return;
-    case 'r': return pragma_dispatch(compiler.fe, rest);
+    case 'r': return applyPragma(compiler.fe, rest, walk);
     case 'z':
         if (!rest.starts_with('b')) break;
         builtin_printTable();
-        tool_exit(kExitSuccess);
+        tool_exit(compiler.fe.diag.failed ? kExitFailure : kExitSuccess);
     }
     toolMsg_printErr("unknown switch '%c'\n", letter);
     usage();
@@ -61,7 +88,7 @@ std::string_view parseOptions(Compiler& compiler, OptionWalk walk) {
         const std::string_view option = walk.takeWord();
         switch (options_apply(compiler.fe, option, walk, EchoSyntax::Letters)) {
         case OptionResult::Taken: break;
-        case OptionResult::NotShared: applyOwnOption(compiler, option); break;
+        case OptionResult::NotShared: applyOwnOption(compiler, option, walk); break;
         case OptionResult::NoOutputName: toolMsg_printErr("-o requires a file name\n"); usage();
         case OptionResult::NoMacroName: usage();
         }
@@ -70,22 +97,20 @@ std::string_view parseOptions(Compiler& compiler, OptionWalk walk) {
     return walk.takeWord();
 }
 
-void openSource(FrontEnd& fe, std::string_view source, std::string_view output) {
-    const SystemError error = pp_openSource(fe, source);
+void openSource(FrontEnd& fe, const Paths& paths) {
+    const SystemError error = pp_openSource(fe, paths.source);
     if (!error) return;
-    toolMsg_printErr("%s: can't open\n%s\n", source, error.text());
-    frontEnd_failWithoutSource(fe, source, output);
+    toolMsg_printErr("%s: can't open\n%s\n", paths.source, error.text());
+    frontEnd_failWithoutSource(fe, paths.source, paths.output);
 }
 
-int compile(Compiler& compiler, const std::string& source) {
+int compile(Compiler& compiler, const Paths& paths) {
     FrontEnd& fe = compiler.fe;
-    const std::string output =
-        fe.options.outputPath.empty() ? fileSpec_withExtension(source, kModuleExtension) : fe.options.outputPath;
-    openSource(fe, source, output);
+    openSource(fe, paths);
     qrxcc_installSignalHandlers();
-    objWrite_openOutput(fe, output);
+    objWrite_openOutput(fe, paths.output);
 
-    debugInfo_init(compiler.debug, source);
+    debugInfo_init(compiler.debug, paths.source);
     pp_defineFlag(fe, "qrx");
     pp_resetUnit(fe);
     codegen_compileUnit(compiler);
@@ -113,7 +138,7 @@ int qrxcc_main(Arguments arguments) {
 
         const std::string_view source = parseOptions(compiler, OptionWalk(args.operands()));
         if (fe.options.verbose) toolMsg_printOut("%s\n", kToolVersion);
-        return compile(compiler, fileSpec_withDefaultExtension(source, kSourceExtension));
+        return compile(compiler, pathsOf(fe.options, source));
     });
 }
 

@@ -49,7 +49,7 @@ int tool_run(Tool& tool, Body body) {
         tool, [](void* erased) -> int { return (*static_cast<Body*>(erased))(); }, &body);
 }
 
-// The one exception. Only tool_run catches it.
+// The one exception. Only tool_run stops it.
 struct ToolExit {
     int status;
 };
