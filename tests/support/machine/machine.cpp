@@ -131,7 +131,9 @@ void Machine::pushBytes(ByteView bytes) {
 ByteView Machine::popBytes(size_t count) {
     const u32 room = roundUp(static_cast<u32>(count), kWord);
     if (room > activations_.back().floor - stack_) machine_fault("more is popped than was pushed");
-    return memory_.bytes(std::exchange(stack_, stack_ + room), count);
+    const Address top = std::exchange(stack_, stack_ + room);
+    while (!unsignedShorts_.empty() && unsignedShorts_.back() < stack_) unsignedShorts_.pop_back();
+    return memory_.bytes(top, count);
 }
 
 void Machine::push(u32 word) { pushBytes(bytesOf(ul32(word))); }
@@ -151,10 +153,13 @@ bool Machine::stepStack(const Instruction& instruction) {
     case Op::PushChar:
     case Op::PushUChar:
     case Op::PushShort:
-    case Op::PushUShort:
     case Op::PushWord:
     case Op::GlobalAddress:
     case Op::FunctionAddress: push(operand); break;
+    case Op::PushUShort:
+        push(operand);
+        unsignedShorts_.push_back(stack_);
+        break;
     case Op::PushDouble: pushReal(instruction.real); break;
     case Op::PushString: push(application_.codeAddress + instruction.operands[0].offset); break;
     case Op::BuiltinAddress: push(Host::builtinVariable(operand)); break;
@@ -224,6 +229,8 @@ void Machine::convert(u32 types) {
     } else if (target == kDouble) {
         const u32 word = pop();
         pushReal(source == kULong ? static_cast<double>(word) : static_cast<i32>(word));
+    } else {
+        push(narrowedTo(target, pop()));
     }
 }
 
@@ -247,9 +254,13 @@ size_t Machine::sizeOf(Cell cell) {
 
 void Machine::store(Cell cell, Address address) { memory_.store(address, popBytes(sizeOf(cell))); }
 
-// Nothing is masked off the value, so that one that strays outside its field shows.
-void Machine::storeBits(u32 unitMask) {
+// Nothing is masked off the value, so that one that strays outside its field shows. The far form serves both
+// sizes of unit, and only the way in which its mask was pushed tells them apart.
+void Machine::storeBits(Op op) {
     Address address = pop();
+    const bool maskIsShort = !unsignedShorts_.empty() && unsignedShorts_.back() == stack_;
+    const bool inShort = op == Op::StoreBitsShort || (op == Op::StoreBitsFar && maskIsShort);
+    const u32 unitMask = inShort ? std::numeric_limits<u16>::max() : std::numeric_limits<u32>::max();
     u32 field = ~pop() & unitMask;
     for (u32 value = pop() & unitMask; (field | value) != 0; field >>= 8, value >>= 8) {
         u8& byte = memory_.at<u8>(address++);
@@ -289,8 +300,8 @@ bool Machine::stepMemory(const Instruction& instruction) {
     case Op::StoreFarDouble: store(Cell::Double, pop()); break;
     case Op::StoreBuiltin: store(builtinCell(), Host::builtinVariable(operand)); break;
     case Op::StoreBitsWord:
-    case Op::StoreBitsFar: storeBits(std::numeric_limits<u32>::max()); break;
-    case Op::StoreBitsShort: storeBits(std::numeric_limits<u16>::max()); break;
+    case Op::StoreBitsFar:
+    case Op::StoreBitsShort: storeBits(op); break;
     case Op::StoreStruct: {
         const Address address = pop();
         memory_.store(address, popBytes(operand));

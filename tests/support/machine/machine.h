@@ -51,7 +51,7 @@ private:
     static size_t sizeOf(Cell cell);
     void load(Cell cell, Address address);
     void store(Cell cell, Address address);
-    void storeBits(u32 unitMask);
+    void storeBits(Op op);
     Address frameAddress(i32 offset, size_t size) const;
     void convert(u32 types);
     void branchBySwitch(const Instruction& instruction);
@@ -64,6 +64,7 @@ private:
     Application application_;
     std::vector<Activation> activations_;
     Address stack_;
+    std::vector<Address> unsignedShorts_;  // the words of the stack that PushUShort has pushed, the topmost last
     u32 next_ = 0;  // code offset of the next instruction
     CallResult result_ = 0;
 };
