@@ -86,11 +86,7 @@ private:
 
     // A type that has not been completed counts as a word.
     u32 sizeOf(const TypeRecord& type) {
-        const TypeRecord* element = &type;
-        while (type_isArray(*element)) element = element->target;
-        const bool isOpen =
-            element->code == TypeCode::Named || (type_isAggregate(element->code) && element->members == nullptr);
-        return static_cast<u32>(isOpen ? kWordSize : type_sizeOf(fe_, &type));
+        return static_cast<u32>(type_isComplete(type) ? type_sizeOf(fe_, &type) : kWordSize);
     }
 
     DebugTypeRecord recordOf(const TypeRecord& type) {

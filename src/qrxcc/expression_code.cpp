@@ -19,7 +19,6 @@ constexpr ValueRange kZero{0, 0};
 constexpr ValueRange kMinusOne{-1, -1};
 
 bool isDouble(const ExprNode& node) { return node.type->code == TypeCode::Double; }
-bool isErroneous(const ExprNode& node) { return node.type->code == TypeCode::Error; }
 
 constexpr Sense opposite(Sense sense) { return static_cast<Sense>(-underlying(sense)); }
 
@@ -209,7 +208,7 @@ void testAndJump(Generator& gen, ExprNode* node, Sense sense, Label label) {
 }  // namespace
 
 ValueRange codegen_exprValue(Generator& gen, ExprNode& node, LowBits wanted) {
-    if (isErroneous(node)) return {};
+    if (expr_isWrong(&node)) return {};
     switch (node.code) {
     case NodeCode::Number: codegen_emitConstant(gen.code, node.value); return {node.value.integer, node.value.integer};
     case NodeCode::String:
@@ -244,7 +243,7 @@ ValueRange codegen_exprValue(Generator& gen, ExprNode& node, LowBits wanted) {
 }
 
 void codegen_exprEffect(Generator& gen, ExprNode& node) {
-    if (isErroneous(node)) return;
+    if (expr_isWrong(&node)) return;
     switch (node.code) {
     case NodeCode::Assign: pushRightSide(gen, node, LowBits::None); return codegen_assign(gen, *node.left);
     case NodeCode::Call: return codegen_call(gen, node, CallResult::Unused);
@@ -275,7 +274,7 @@ void codegen_exprEffect(Generator& gen, ExprNode& node) {
 }
 
 void codegen_condJump(Generator& gen, ExprNode& node, Sense sense, Label label) {
-    if (isErroneous(node)) return;
+    if (expr_isWrong(&node)) return;
     if (node.code == NodeCode::LogicalAnd || node.code == NodeCode::LogicalOr) {
         shortCircuit(gen, node, sense, label);
     } else if (sense == Sense::Never) {

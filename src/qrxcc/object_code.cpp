@@ -58,7 +58,7 @@ i32 pushBase(Generator& gen, const Place& place) {
         return place.offset;
     }
     if (place.base.code != NodeCode::Identifier) {
-        if (place.base.type->code != TypeCode::Error) diag_error(gen.fe, "can't compute address");
+        if (!expr_isWrong(&place.base)) diag_error(gen.fe, "can't compute address");
         return 0;
     }
     Declaration& variable = *place.base.declaration;
@@ -188,7 +188,7 @@ void codegen_address(Generator& gen, ExprNode& object) {
 }
 
 void codegen_assign(Generator& gen, ExprNode& object) {
-    if (object.type->code == TypeCode::Error) return;
+    if (expr_isWrong(&object)) return;
     if (object.code == NodeCode::Identifier) {
         storeVariable(gen, object);
     } else if (object.code != NodeCode::Deref && object.code != NodeCode::Member) {

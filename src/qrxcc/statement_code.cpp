@@ -201,7 +201,7 @@ void expressionStatement(Compiler& compiler) {
     FrontEnd& fe = compiler.fe;
     const ExprScope nodes(fe.nodes);
     ExprNode& expression = *expr_comma(fe);
-    const bool isErroneous = expression.type->code == TypeCode::Error || fe.diag.level == SuppressionLevel::Syntax;
+    const bool isErroneous = expr_isWrong(&expression) || fe.diag.level == SuppressionLevel::Syntax;
     if (isErroneous) lex_skipTo(fe, {TokenCode::Semicolon});
     codegen_exprEffect(compiler.gen, expression);
     lex_expect(fe, TokenCode::Semicolon);

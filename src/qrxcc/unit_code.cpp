@@ -82,8 +82,9 @@ void codegen_functionDefinition(Compiler& compiler, const Declarator& declarator
     declareParameters(fe, *declarator.type->params);
     const ByteCodeFunctionHeader header = headerOf(symtab_locals(fe.scopes), result);
 
-    if (compiler.emitsLines)
+    if (compiler.emitsLines) {
         codegen_emitDebugLine(code, pp_currentFile(fe.pp), pp_currentLine(fe.pp), LineInfo::Forced);
+    }
     codegen_block(compiler, ScopeLevel(), scope);
     codegen_functionEnd(compiler, header);
     debugInfo_closeScope(compiler.debug, scope, pp_currentLine(fe.pp), codegen_codeOffset(code));

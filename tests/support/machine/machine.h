@@ -65,7 +65,7 @@ private:
     std::vector<Activation> activations_;
     Address stack_;
     std::vector<Address> unsignedShorts_;  // the words of the stack that PushUShort has pushed, the topmost last
-    u32 next_ = 0;  // code offset of the next instruction
+    u32 next_ = 0;                         // code offset of the next instruction
     CallResult result_ = 0;
 };
 
