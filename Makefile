@@ -30,9 +30,9 @@ bench: all
 	@python3 bench/compare.py build/release build/bench
 
 fuzz: all
-	@scripts/need.sh sanitizers
+	@scripts/need.sh sanitizers python3
 	@$(call build,fuzz,fuzzer)
-	@tests/fuzz/run.sh $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) tests/fuzz/run.sh $(FUZZ_SECONDS)
 
 sanitize:
 	@scripts/need.sh c++ cmake ninja gtest sanitizers

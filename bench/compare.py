@@ -87,8 +87,8 @@ def edit(command, changes):
             run(f"mkdesign lines {elements} lines.dgn")
         Path("job.kez").write_text(f"{command}\nexit\n")
         if changes:
-            return Work("kez copy.dgn @job.kez", ["lines.dgn"], before="cp lines.dgn copy.dgn", runs=3)
-        return Work("kez lines.dgn @job.kez", ["lines.dgn"], ["md5sum lines.dgn"], runs=5)
+            return Work("kez copy.dgn @job.kez", ["lines.dgn"], before="cp lines.dgn copy.dgn", runs=7)
+        return Work("kez lines.dgn @job.kez", ["lines.dgn"], ["md5sum lines.dgn"], runs=9)
 
     return work
 
@@ -111,6 +111,7 @@ JOBS = [
 def seconds(work, command):
     if work.before:
         run(work.before)
+        os.sync()  # or the run would share the disk with the writing back of that
     words = shlex.split(command)
     words[0] = shutil.which(words[0])
     silence = [(os.POSIX_SPAWN_OPEN, stream, os.devnull, os.O_RDWR, 0) for stream in (0, 1, 2)]

@@ -30,10 +30,7 @@ constexpr std::string_view kUsage = "\nusage: qrxcc [-flags] file\n\n"
                                     "-idir             Search this directory for included files\n\n"
                                     "-tdir             Search this directory for #pragma Translate resource\n\n";
 
-[[noreturn]] void usage() {
-    toolMsg_printErr(kUsage);
-    tool_exit(kExitFailure);
-}
+[[noreturn]] void usage() { toolMsg_giveUp(kUsage); }
 
 struct Paths {
     std::string source;

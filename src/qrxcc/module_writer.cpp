@@ -81,8 +81,7 @@ ObjectModuleHeader headerOf(FrontEnd& fe, const ModuleContent& module, const Sym
 
 void objWrite_openOutput(FrontEnd& fe, std::string_view path) {
     if (const SystemError error = frontEnd_openOutput(fe, path)) {
-        toolMsg_printErr("%s: can't create\n%s\n", path, error.text());
-        tool_exit(kExitFailure);
+        toolMsg_giveUp("%s: can't create\n%s\n", path, error.text());
     }
 }
 

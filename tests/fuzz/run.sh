@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs fuzz targets side by side, each for a time or until its first finding. `make fuzz` builds what this needs.
 #
-# usage: run.sh SECONDS [TARGET...]
+# usage: [JOBS=N] run.sh SECONDS [TARGET...]
 #
 # A finding is saved in build/fuzz/work/TARGET/, beside the log. Repeat it with
 #     FUZZ_TARGET=TARGET build/fuzz/test-bin/fuzzer FILE
@@ -63,7 +63,7 @@ fuzz() {
     # Noting where each block was allocated takes a third of the time. Repeating a finding shows it.
     export ASAN_OPTIONS=malloc_context_size=0
     if FUZZ_TARGET=$1 TMPDIR=/dev/shm build/fuzz/test-bin/fuzzer "$work/$1/corpus" -max_total_time="$seconds" \
-        "${options[@]}" -max_len=16384 -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$work/$1/" &>"$log"; then
+        "${options[@]}" -max_len=20480 -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$work/$1/" &>"$log"; then
         echo "$1: $(grep -E '^Done' "$log")"
     else
         echo "$1: FAILED, see $log"
@@ -76,4 +76,4 @@ for target in "${targets[@]}"; do seed "$target"; done
 
 export -f fuzz
 export work seconds
-printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I {} bash -c 'fuzz {}'
+printf '%s\n' "${targets[@]}" | xargs -P "${JOBS:-$(nproc)}" -I {} bash -c 'fuzz {}'

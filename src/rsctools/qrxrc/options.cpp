@@ -36,10 +36,7 @@ constexpr std::string_view kUsage = "\n"
 
 constexpr std::string_view kIgnoredWord = "USER";
 
-[[noreturn]] void qrxrc_usage(std::string_view complaint = {}) {
-    toolMsg_printErr("%s%s", complaint, kUsage);
-    tool_exit(kExitFailure);
-}
+[[noreturn]] void qrxrc_usage(std::string_view complaint = {}) { toolMsg_giveUp("%s%s", complaint, kUsage); }
 
 // A letter outside ASCII is a letter too.
 bool canBeginPath(char c) {

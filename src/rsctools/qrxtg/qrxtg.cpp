@@ -21,10 +21,7 @@ constexpr std::string_view kUsage = "\n"
                                     "-idir             Search this directory for included files\n"
                                     "\n";
 
-[[noreturn]] void qrxtg_usage(std::string_view complaint = {}) {
-    toolMsg_printErr("%s%s", complaint, kUsage);
-    tool_exit(kExitFailure);
-}
+[[noreturn]] void qrxtg_usage(std::string_view complaint = {}) { toolMsg_giveUp("%s%s", complaint, kUsage); }
 
 void applyOption(FrontEnd& fe, std::string_view option, OptionWalk& walk) {
     const char letter = options_letter(option);
@@ -58,8 +55,7 @@ void openSource(FrontEnd& fe, std::string_view path, std::string_view outputPath
 
 void qrxtg_createOutputFile(Generation& tg, std::string_view path) {
     if (const SystemError error = frontEnd_openOutput(tg.fe, path)) {
-        toolMsg_printErr("Unable to create output file %s outname.\n%s\n", path, error.text());
-        tool_exit(kExitFailure);
+        toolMsg_giveUp("Unable to create output file %s outname.\n%s\n", path, error.text());
     }
     tg.output.write("#include \"datadef.h\"\n#include \"cexprrsc.h\"\n\n\n");
 }
