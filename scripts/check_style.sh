@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 [[ ${1:-} == --fix ]] && mode=(-i) || mode=(--dry-run --Werror)
-find src tests bench \( -path tests/cases -o -path tests/fixtures -o -path tests/fuzz/corpus \) -prune -o \
+find src tests bench \( -path tests/cases -o -path tests/fuzz/corpus \) -prune -o \
     \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 -n 40 -P "$(nproc)" clang-format "${mode[@]}"
 
 grep -rE '^#include' src | awk -f scripts/check_includes.awk src/CMakeLists.txt -
