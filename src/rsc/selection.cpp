@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/path.h"
 #include "tools/str_util.h"
 #include "tools/tool_msg.h"
 
@@ -62,13 +61,6 @@ bool isBareCode(std::string_view text) {
 }
 
 }  // namespace
-
-bool rsc_isFileOperand(std::string_view word) {
-    if (word.empty()) return false;
-    const char first = word.front();
-    const bool beyondAscii = static_cast<i8>(first) < 0;
-    return strUtil_isLetterOrDigit(first) || beyondAscii || first == '.' || path_isSeparator(first);
-}
 
 std::optional<i32> rsc_parseTypeId(std::string_view text) {
     if (strUtil_consume(text, "'")) return parseCharacterConstant(text);

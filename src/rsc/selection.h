@@ -1,5 +1,5 @@
-// What the command lines of the librarian and the dump have in common: how they name files, and the -t and -r options
-// with which they choose resources.
+// What the command lines of the librarian and the dump have in common: the -t and -r options with which they choose
+// resources.
 #pragma once
 
 #include <optional>
@@ -8,9 +8,6 @@
 #include "platform/integers.h"
 
 namespace qrx {
-
-// Whether a word begins as a file's name does: with a letter, a digit, a dot or a separator.
-bool rsc_isFileOperand(std::string_view word);
 
 // A type or an id as a command line spells it: 'Msgs', 0x4d736773, Msgs or a decimal number. None for a character
 // constant that is not closed after one to four characters.

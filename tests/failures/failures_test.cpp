@@ -41,6 +41,7 @@ const Job kJobs[] = {
     {ld::qrxld_main, {"-m", "-ttask", "area.qo"}, "area.qa"},
     {ra::qrxra_main, {"-oall.rsc", "commands.rsc"}, "all.rsc", Target::Library},
     {ra::qrxra_main, {"-fvax", "-oall.rsc", "area.qa", "aliased.rsc"}, "all.rsc", Target::Library},
+    {ra::qrxra_main, {"-fsparc", "-tLong", "commands.rsc", "all.rsc"}, "commands.rsc", Target::Library},
 };
 
 // What goes wrong, and at which step.

@@ -1,5 +1,6 @@
 #include "rsctools/qrxra/options.h"
 
+#include "platform/path.h"
 #include "tools/file_spec.h"
 #include "tools/str_util.h"
 #include "tools/tool_msg.h"
@@ -19,6 +20,13 @@ constexpr std::string_view kUsage = "\nUsage:  qrxra [-flags] files\n\n"
                                     "-v          Verbose: show progress of librarian\n\n";
 
 using Words = std::span<const std::string>;
+
+// A name begins with a letter, a dot or a separator; a word that begins with a digit or any other byte is no name.
+bool isInputName(std::string_view word) {
+    if (word.empty()) return false;
+    const char first = word.front();
+    return strUtil_isLetter(first) || first == '.' || path_isSeparator(first);
+}
 
 [[noreturn]] void refuse(std::string_view message) { toolMsg_giveUp("%s%s", message, kUsage); }
 
@@ -53,7 +61,7 @@ Options qrxra_parseOptions(const ArgVector& arguments) {
         if (word == "+" || options.selection.takeOption(word)) continue;
         if (word.starts_with('-')) {
             takeOption(options, word.substr(1), words);
-        } else if (rsc_isFileOperand(word)) {
+        } else if (isInputName(word)) {
             options.inputs.push_back(fileSpec_withDefaultExtension(word, kRscExtension));
         } else {
             toolMsg_printErr("Warning: flag \"%s\" not recognized.\n", word);

@@ -34,7 +34,8 @@ Result<RscFileHandle> createWorkFile(OutputFile& output, const Options& options)
     return rsc_openPath(output.workPath(), kRscWrite);
 }
 
-// The old output gives way to the inputs without a word. The selection applies to it only as one of them.
+// The old output gives way to the inputs without a word. The selection chooses what the inputs supply, so the old
+// output keeps, whole, all that they did not, even when it is one of them.
 void copyAll(LibrarianState& state, const OpenRscFile& old) {
     const Options& options = state.options;
     bool oldIsInput = false;
@@ -49,8 +50,7 @@ void copyAll(LibrarianState& state, const OpenRscFile& old) {
 
     // After a loss nothing will be written, and a second pass over the same file would only tell of it again.
     if (!old.isOpen() || (oldIsInput && state.incomplete)) return;
-    qrxra_copyFile(
-        state, {options.output, old.handle(), oldIsInput ? options.selection : RscSelection(), Superseded::PassOver});
+    qrxra_copyFile(state, {options.output, old.handle(), RscSelection(), Superseded::PassOver});
 }
 
 int qrxra_finish(OutputFile& output, const Options& options) {

@@ -1,10 +1,12 @@
 #include "rsctools/qrxrv/qrxrv.h"
 
+#include "platform/path.h"
 #include "rsc/cache.h"
 #include "rsc/files.h"
 #include "rsctools/qrxrv/dump.h"
 #include "tools/args.h"
 #include "tools/file_spec.h"
+#include "tools/str_util.h"
 #include "tools/tool.h"
 #include "tools/tool_msg.h"
 
@@ -30,6 +32,14 @@ template <typename... Values>
     tool_exit(kExitFailure);
 }
 
+// A name begins with a letter, a digit, a byte beyond ASCII, a dot or a separator.
+bool isInputName(std::string_view word) {
+    if (word.empty()) return false;
+    const char first = word.front();
+    const bool beyondAscii = static_cast<i8>(first) < 0;
+    return strUtil_isLetterOrDigit(first) || beyondAscii || first == '.' || path_isSeparator(first);
+}
+
 void takeSwitch(Settings& settings, char letter) {
     switch (letter) {
     case 'i': break;  // the resource compiler's, with which the options variable is shared
@@ -44,7 +54,7 @@ Settings parseSettings(const ArgVector& arguments) {
         if (settings.selection.takeOption(word)) continue;
         if (word.starts_with('-')) {
             takeSwitch(settings, word.size() > 1 ? word[1] : '-');
-        } else if (!rsc_isFileOperand(word)) {
+        } else if (!isInputName(word)) {
             refuse("%s not recognized\n", word);
         } else if (!settings.input.empty()) {
             refuse("more than one input file not supported.\n          1st file -> (%s)\n extraneous file -> (%s)\n",

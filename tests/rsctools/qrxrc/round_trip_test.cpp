@@ -89,7 +89,7 @@ protected:
     }
 
 private:
-    std::string newPath() { return text_format("%d.rsc", ++files_); }
+    std::string newPath() { return text_format("file%d.rsc", ++files_); }
 
     ScratchFolder folder_;
     int files_ = 0;
