@@ -48,7 +48,7 @@ void copyAll(LibrarianState& state, const OpenRscFile& old) {
                        {name, input.handle(), options.selection, isOld ? Superseded::PassOver : Superseded::Report});
     }
 
-    // After a loss nothing will be written, and a second pass over the same file would only tell of it again.
+    // After a loss nothing will be written, and a second pass over a file already read would tell of its losses twice.
     if (!old.isOpen() || (oldIsInput && state.incomplete)) return;
     qrxra_copyFile(state, {options.output, old.handle(), RscSelection(), Superseded::PassOver});
 }
