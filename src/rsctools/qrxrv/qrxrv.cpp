@@ -32,12 +32,11 @@ template <typename... Values>
     tool_exit(kExitFailure);
 }
 
-// A name begins with a letter, a digit, a byte beyond ASCII, a dot or a separator.
+// A name begins with a letter, a digit, a dot or a separator. A byte beyond ASCII is no letter.
 bool isInputName(std::string_view word) {
     if (word.empty()) return false;
     const char first = word.front();
-    const bool beyondAscii = static_cast<i8>(first) < 0;
-    return strUtil_isLetterOrDigit(first) || beyondAscii || first == '.' || path_isSeparator(first);
+    return strUtil_isLetterOrDigit(first) || first == '.' || path_isSeparator(first);
 }
 
 void takeSwitch(Settings& settings, char letter) {
