@@ -22,13 +22,29 @@ CondValue openForWritingOrReading(EditedFile& file) {
     return status;
 }
 
+void reportRecovery(Recovery recovery, const std::string& path) {
+    switch (recovery) {
+    case Recovery::None: break;
+    case Recovery::Undone: msgFac_signal(kKez<"UNDONE">, path); break;
+    case Recovery::Pending: msgFac_signal(kKez<"UNFINISHED">, path); break;
+    case Recovery::Failed: msgFac_signal(kKez<"NOTUNDONE">, path); break;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
+    const std::string path = fs_specFullPath(spec);
+    if (rollback_isRollbackName(path)) {
+        kez_reportOpenError(path, kKez<"ROLLBACKNAME">);
+        return nullptr;
+    }
     auto file = std::make_unique<EditedFile>();
     file->spec = spec;
-    if (const CondValue status = openForWritingOrReading(*file); !status.ok()) {
-        kez_reportOpenError(fs_specFullPath(spec), status);
+    const CondValue status = openForWritingOrReading(*file);
+    reportRecovery(file->design.recovery, path);
+    if (!status.ok()) {
+        kez_reportOpenError(path, status);
         return nullptr;
     }
     designFile_rewind(file->design);
