@@ -160,15 +160,17 @@ std::optional<u32> originalSizeIn(FsFile& file) {
 
 // Writes a run back where the design file no longer holds it. That may be nowhere: a write that failed changed nothing,
 // and one that was never made needs no undoing.
-CondValue putBack(FsFile& design, u32 offset, std::span<const u8> bytes, std::vector<u8>& present) {
+CondValue putBack(FsFile& design, u32 offset, std::span<const u8> bytes, std::vector<u8>& present, bool& changed) {
     present.resize(bytes.size());
     const Outcome<size_t> read = fs_fileReadAt(design, offset, present);
     if (read.value == bytes.size() && std::ranges::equal(present, bytes)) return kFs<"SUCCESS">;
+    changed = true;
     return fs_fileWriteAt(design, offset, bytes);
 }
 
-// Puts every sound run back into the design file, cuts it to its old size and syncs it.
-CondValue applyRuns(FsFile& file, FsFile& design, u32 originalSize) {
+// Puts every sound run back into the design file, cuts it to its old size and syncs it. `changed` tells whether that
+// took a change.
+CondValue applyRuns(FsFile& file, FsFile& design, u32 originalSize, bool& changed) {
     std::vector<u8> bytes;
     std::vector<u8> present;
     for (u64 at = sizeof(RollbackHeader);;) {
@@ -181,10 +183,12 @@ CondValue applyRuns(FsFile& file, FsFile& design, u32 originalSize) {
         const Outcome<size_t> body = fs_fileReadAt(file, at + sizeof run, bytes);
         if (!body.ok() && body.status != kFs<"EOF">) return body.status;
         if (body.value != run.length || run.check != runCheck(run, bytes)) break;
-        if (const CondValue status = putBack(design, run.offset, bytes, present); !status.ok()) return status;
+        if (const CondValue status = putBack(design, run.offset, bytes, present, changed); !status.ok()) return status;
         at += sizeof run + run.length;
     }
-    CondValue status = fs_fileSetEnd(design, originalSize);
+    const Outcome<u64> size = fs_fileSize(design);
+    changed |= size.value != originalSize;
+    CondValue status = size.ok() ? fs_fileSetEnd(design, originalSize) : size.status;
     if (status.ok()) status = fs_fileSync(design);
     return status;
 }
@@ -260,7 +264,8 @@ void rollback_undo(Rollback& rollback, BlockFile& design) {
 
     // A failed retirement may have blanked the header, which must count again should this fail too.
     CondValue status = fs_fileWriteAt(rollback.file, 0, bytesOf(headerFor(rollback.originalSize)));
-    if (status.ok()) status = applyRuns(rollback.file, design.file, rollback.originalSize);
+    bool changed = false;
+    if (status.ok()) status = applyRuns(rollback.file, design.file, rollback.originalSize, changed);
     if (status.ok()) status = retire(rollback.file);
     if (!status.ok()) {
         strand(rollback, status);
@@ -289,9 +294,11 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
         static_cast<void>(fs_fileDelete(file));
         return Recovery::None;
     }
-    status = applyRuns(file, design, *originalSize);
+    bool changed = false;
+    status = applyRuns(file, design, *originalSize, changed);
     if (status.ok()) status = retire(file);
-    return status.ok() ? Recovery::Undone : Recovery::Failed;
+    if (!status.ok()) return Recovery::Failed;
+    return changed ? Recovery::Undone : Recovery::None;
 }
 
 }  // namespace qrx::kez

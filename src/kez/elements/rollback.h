@@ -45,7 +45,7 @@ struct Rollback {
 
 // What an open found beside the design file.
 enum class Recovery {
-    None,     // no rollback file, or a torn one, which was removed
+    None,     // no rollback file, or one that held nothing to undo, which was removed
     Undone,   // a command had been stopped, and its change was taken back
     Pending,  // the same, but the file is open for reading, so nothing could be written
     Failed,   // the change could not be taken back; the rollback file stays
