@@ -13,7 +13,7 @@ constexpr size_t kBannerIndent = 18;
 CondValue openForWritingOrReading(EditedFile& file) {
     FsFile& data = designFile_fsFile(file.design);
     data.spec = file.spec;
-    if (const CondValue status = designFile_open(file.design); status != kFs<"NOACCESS">) {
+    if (const CondValue status = designFile_open(file.design); status != kFs<"NOACCESS"> && status != kFs<"LOCKED">) {
         return status;
     }
     data.readOnly = true;
@@ -28,6 +28,7 @@ void reportRecovery(Recovery recovery, const std::string& path) {
     case Recovery::Undone: msgFac_signal(kKez<"UNDONE">, path); break;
     case Recovery::Pending: msgFac_signal(kKez<"UNFINISHED">, path); break;
     case Recovery::Failed: msgFac_signal(kKez<"NOTUNDONE">, path); break;
+    case Recovery::Busy: msgFac_signal(kKez<"INUSE">, path); break;
     }
 }
 

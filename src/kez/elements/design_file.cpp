@@ -89,6 +89,7 @@ CondValue designFile_open(DesignFile& file) {
     file.rollback = {};
     CondValue recovered;
     file.recovery = rollback_recover(designFile_fsFile(file), recovered);
+    if (file.recovery == Recovery::Busy && !designFile_isReadOnly(file)) recovered = kFs<"LOCKED">;
     if (!recovered.ok()) {
         fs_fileClose(designFile_fsFile(file));
         return recovered;

@@ -60,7 +60,8 @@ inline int designFile_dimension(const DesignFile& file) { return static_cast<int
 // ---- Opening and closing ----
 
 // Reads nothing yet: no element is current until the first rewind. First, though, it takes back the change of a
-// command that was stopped, if the file is open for writing (see rollback.h and `recovery`).
+// command that was stopped, if the file is open for writing (see rollback.h and `recovery`). LOCKED, with the file
+// closed, when another editor is in the middle of changing its size: it can then be opened only for reading.
 [[nodiscard]] CondValue designFile_open(DesignFile& file);
 [[nodiscard]] CondValue designFile_close(DesignFile& file);
 

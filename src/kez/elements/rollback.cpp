@@ -131,14 +131,6 @@ std::optional<ByteRange> changedInWindow(const BlockFile& design) {
     return ByteRange{static_cast<u32>(begin), static_cast<u32>(std::min<u64>(end, UINT32_MAX))};
 }
 
-CondValue create(Rollback& rollback, const FsFile& design, u32 size) {
-    rollback = {.originalSize = size};
-    rollback.file.spec = fs_specSplit(rollback_pathOf(design));
-    CondValue status = fs_fileCreate(rollback.file);
-    if (status.ok()) status = append(rollback, bytesOf(headerFor(size)));
-    return status;
-}
-
 // The rollback file stops counting before it goes, so that no removal that is lost in a power cut can bring it back.
 CondValue retire(FsFile& file) {
     const RollbackHeader nothing{};
@@ -156,6 +148,21 @@ std::optional<u32> originalSizeIn(FsFile& file) {
     if (!read.ok() || read.value != sizeof header) return std::nullopt;
     if (header.magic != kRollbackMagic || header.check != headerFor(header.originalSize).check) return std::nullopt;
     return static_cast<u32>(header.originalSize);
+}
+
+// The rollback file is locked for as long as it is this command's. One that another editor holds is that editor's,
+// and one whose header counts is a stopped command's, which the next writable open puts back: neither is emptied, and
+// `owned` stays false.
+CondValue create(Rollback& rollback, const FsFile& design, u32 size, bool& owned) {
+    rollback = {.originalSize = size};
+    rollback.file.spec = fs_specSplit(rollback_pathOf(design));
+    CondValue status = fs_fileOpenOrCreate(rollback.file);
+    if (status.ok()) status = fs_fileLock(rollback.file);
+    if (status.ok() && originalSizeIn(rollback.file)) status = kFs<"LOCKED">;
+    owned = status.ok();
+    if (status.ok()) status = fs_fileSetEnd(rollback.file, 0);
+    if (status.ok()) status = append(rollback, bytesOf(headerFor(size)));
+    return status;
 }
 
 // Writes a run back where the design file no longer holds it. That may be nowhere: a write that failed changed nothing,
@@ -217,12 +224,13 @@ CondValue rollback_begin(Rollback& rollback, BlockFile& design, u32 size, std::s
 
     std::vector<ByteRange> all(ranges.begin(), ranges.end());
     if (const std::optional<ByteRange> changed = changedInWindow(design)) all.push_back(*changed);
-    CondValue status = create(rollback, design.file, size);
+    bool owned = false;
+    CondValue status = create(rollback, design.file, size, owned);
     if (status.ok()) status = writeUnkept(rollback, design.file, all);
     if (status.ok()) status = fs_fileSync(rollback.file);
     if (status.ok()) status = fs_statusFromErrno(path_syncDirectoryOf(fs_fileGetPath(rollback.file)).number);
     if (!status.ok()) {
-        if (fs_fileIsOpen(rollback.file)) static_cast<void>(fs_fileDelete(rollback.file));
+        if (owned) static_cast<void>(fs_fileDelete(rollback.file));
         rollback = {};
         return status;
     }
@@ -283,6 +291,10 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
     FsFile file{.spec = fs_specSplit(rollback_pathOf(design)), .readOnly = design.readOnly};
     if (!fs_fileExists(file).ok()) return Recovery::None;
     if (status = fs_fileOpen(file); !status.ok()) return design.readOnly ? Recovery::Pending : Recovery::Failed;
+    if (!fs_fileLock(file).ok()) {
+        status = kFs<"SUCCESS">;
+        return Recovery::Busy;
+    }
 
     const std::optional<u32> originalSize = originalSizeIn(file);
     if (design.readOnly) {

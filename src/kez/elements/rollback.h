@@ -49,6 +49,7 @@ enum class Recovery {
     Undone,   // a command had been stopped, and its change was taken back
     Pending,  // the same, but the file is open for reading, so nothing could be written
     Failed,   // the change could not be taken back; the rollback file stays
+    Busy,     // another editor is in the middle of a command that changes the size, and its rollback file is its own
 };
 
 std::string rollback_pathOf(const FsFile& design);
@@ -58,7 +59,7 @@ bool rollback_isRollbackName(std::string_view path);
 
 // Starts keeping, unless that has begun already, and keeps the ranges and whatever the window holds changed. `size` is
 // the design file's size, which a rollback restores. Fails, with nothing of the design file changed, when the rollback
-// file cannot be created or made to last.
+// file cannot be created or made to last, and with LOCKED when it is another editor's or a stopped command's.
 [[nodiscard]] CondValue rollback_begin(Rollback& rollback, BlockFile& design, u32 size,
                                        std::span<const ByteRange> ranges);
 

@@ -168,6 +168,33 @@ TEST_F(FailureTest, AnOpenUndoesAChangeThatWasStopped) {
     EXPECT_FALSE(path_exists("a.dgn-rollback"));
 }
 
+// Another editor's command is still under way as long as it holds the rollback file's lock.
+TEST_F(FailureTest, ARollbackFileThatAnotherEditorHoldsIsLeftAlone) {
+    removeWithoutEnding(5);
+    const std::string stopped = test::readFile("a.dgn");
+    const std::string kept = test::readFile("a.dgn-rollback");
+    FsFile other{.spec = fs_specSplit("a.dgn-rollback")};
+    ASSERT_TRUE(fs_fileOpen(other).ok());
+    ASSERT_TRUE(fs_fileLock(other).ok());
+
+    // The file's bytes are on the move, so it is opened for reading only.
+    EXPECT_EQ(run("remove 3\nmodify color=2 3\n", "", nullptr), 0);
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
+    EXPECT_TRUE(printed("KeZ-W-INUSE: Another editor is changing the size of file <" + path + ">\n")) << output;
+    EXPECT_TRUE(printed("KeZ-I-OPENREAD")) << output;
+    EXPECT_TRUE(printed("KeZ-W-READONLY")) << output;
+    EXPECT_FALSE(printed("Total of 1 element")) << output;
+    EXPECT_EQ(test::readFile("a.dgn"), stopped);
+    EXPECT_EQ(test::readFile("a.dgn-rollback"), kept);
+
+    // Once the lock is free, the stopped change is undone.
+    ASSERT_TRUE(fs_fileClose(other).ok());
+    EXPECT_EQ(run("type 5\n", "", nullptr), 0);
+    EXPECT_TRUE(printed("KeZ-I-UNDONE")) << output;
+    EXPECT_EQ(test::readFile("a.dgn"), sound);
+    EXPECT_NE(stopped, sound);
+}
+
 TEST_F(FailureTest, ARollbackFileThatWasCutShortIsRemoved) {
     removeWithoutEnding(5);
     const std::string whole = test::readFile("a.dgn-rollback");
