@@ -29,6 +29,7 @@ int openFlags(OpenMode mode) {
     case OpenMode::Update: return O_RDWR;
     case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
     case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL;
+    case OpenMode::Keep: return O_RDWR | O_CREAT;
     case OpenMode::Write: return O_WRONLY | O_CREAT | O_TRUNC;
     }
     return O_RDONLY;

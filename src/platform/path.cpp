@@ -1,5 +1,6 @@
 #include "platform/path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -117,6 +118,15 @@ SystemError path_remove(std::string_view path) {
 SystemError path_rename(std::string_view from, std::string_view to) {
     if (SystemError fault = fault_before(StoreStep::Rename)) return fault;
     return std::rename(path_native(from).c_str(), path_native(to).c_str()) == 0 ? SystemError{} : SystemError::last();
+}
+
+SystemError path_syncDirectoryOf(std::string_view path) {
+    if (SystemError fault = fault_before(StoreStep::Sync)) return fault;
+    const int directory = ::open(std::string(parentOf(path_native(path))).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return SystemError::last();
+    const SystemError error = ::fsync(directory) == 0 || errno == EINVAL ? SystemError{} : SystemError::last();
+    ::close(directory);
+    return error;
 }
 
 std::optional<u64> path_freeSpace(std::string_view path) {

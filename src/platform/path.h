@@ -70,6 +70,10 @@ std::string path_followLinks(std::string_view path);
 SystemError path_remove(std::string_view path);
 SystemError path_rename(std::string_view from, std::string_view to);
 
+// Waits until the names in the directory that holds the file are on the disk, so that a file that was just created
+// there outlasts a power cut.
+SystemError path_syncDirectoryOf(std::string_view path);
+
 // The bytes that an ordinary user may still write to the file system that holds the path.
 std::optional<u64> path_freeSpace(std::string_view path);
 

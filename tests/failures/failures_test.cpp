@@ -177,15 +177,12 @@ TEST_F(Failures, AKilledToolLeavesTheOldFileOrTheNew) {
     });
 }
 
-// The editor's design file is changed in place, so a failed write may leave a change half made. But the file has its
-// room before a byte moves, and every other design file is as it was or as it should become.
+// A change that keeps the size is made in place, so a failed write may leave it half made. But every other design
+// file is as it was or as it should become.
 TEST_F(Failures, TheEditorReportsEveryFailedStepAndLosesNoFile) {
     const std::string sound(smallDesign().chars());
     const char* const jobs[] = {
         "delete 4:6",
-        "remove 5:9",
-        "modify length=40 4",
-        "modify length=40 12",
         "demarcate 9",
         "modify color=2 4",
         "backup",
@@ -205,8 +202,6 @@ TEST_F(Failures, TheEditorReportsEveryFailedStepAndLosesNoFile) {
         ASSERT_EQ(clean.status, 0) << clean.output;
         after = snapshot();
         ASSERT_NE(after, before) << clean.output;
-        const bool grows = after["a.dgn"].size() > sound.size();
-        bool roomWasRefused = false;
 
         for (int step = 0, steps = Mishap::stepsSeen; step < steps; ++step) {
             SCOPED_TRACE(commands + (", step " + std::to_string(step)));
@@ -215,16 +210,109 @@ TEST_F(Failures, TheEditorReportsEveryFailedStepAndLosesNoFile) {
             EXPECT_EQ(outcome.status, 1);
 
             Files left = snapshot();
-            if (grows && Mishap::struck == StoreStep::Resize) {
-                roomWasRefused = true;
-                EXPECT_EQ(left, before);
-            }
             if (after["a.dgn"] != sound) left.erase("a.dgn");
             left.erase("copy.ext");  // these two are new, and grow with every command
             left.erase("log.jnl");
             for (const auto& file : left) EXPECT_TRUE(holds(before, file) || holds(after, file)) << file.first;
         }
+    }
+}
+
+// A command that changes the size of the design file is all or nothing. Whichever step fails, the design file is the
+// old one, unless the command had ended; whichever step is killed, the next open makes it the old one or the new one.
+class EditorFailures : public Failures {
+protected:
+    static Design damagedSmallDesign() {
+        Design design = smallDesign();
+        design.at<kez::DisplayHeader>(6).appearance.classAndProperties = 0;  // a linkage, but no flag for it
+        design.at<kez::DisplayHeader>(14).graphicGroup = kBuiltGrafic + 1;   // the header's counter must follow
+        return design;
+    }
+
+    void prepare(const Design& design, const char* commands) {
+        before = {{"a.dgn", std::string(design.chars())}, {"a.kez", commands + std::string("\nexit\n")}};
+        restore(before);
+        clean = edit(kNever);
+        ASSERT_EQ(clean.status, 0) << clean.output;
+        after = snapshot();
+        ASSERT_NE(after["a.dgn"], before["a.dgn"]) << clean.output;
+        ASSERT_EQ(after.size(), before.size()) << "a rollback file stays";
+        steps = Mishap::stepsSeen;
+    }
+
+    Outcome edit(int step, int signal = 0) {
+        restore(before);
+        return Mishap::during(kez::kez_main, {"a.dgn", "@a.kez"}, step, signal);
+    }
+
+    // Opens the design file once more, as a user would after a failure or a crash.
+    Outcome reopen() {
+        writeFile("b.kez", "exit\n");
+        const Outcome outcome = runProgram(kez::kez_main, {"a.dgn", "@b.kez"});
+        fs::remove("b.kez");
+        return outcome;
+    }
+
+    void expectOldOrNew() {
+        const Files left = snapshot();
+        EXPECT_EQ(left.size(), before.size()) << "a rollback file stays";
+        EXPECT_TRUE(holds(before, *left.find("a.dgn")) || holds(after, *left.find("a.dgn")));
+    }
+
+    int steps = 0;
+};
+
+const std::pair<const char*, bool> kChangesOfSize[] = {
+    // commands, whether they work on the damaged design
+    {"remove 5:9", false},
+    {"modify length=40 4", false},     // grows
+    {"modify length=20 5", false},     // shrinks
+    {"modify length=40 4:12", false},  // moves the tail nine times, and the headers round the components
+    {"set repair/attrflag=delete\nrepair whole", true},  // and writes the file header last, far before the move
+};
+
+TEST_F(EditorFailures, AFailedStepUndoesTheChangeAtOnce) {
+    for (const auto& [commands, damaged] : kChangesOfSize) {
+        prepare(damaged ? damagedSmallDesign() : smallDesign(), commands);
+        const bool grows = after["a.dgn"].size() > before["a.dgn"].size();
+        bool roomWasRefused = false;
+        for (int step = 0; step < steps; ++step) {
+            SCOPED_TRACE(commands + (", step " + std::to_string(step)));
+            const Outcome outcome = edit(step);
+            const Files left = snapshot();
+            if (left == after) {
+                // The command had ended, and its change was on the disk. Only closing a file was left to fail.
+                EXPECT_EQ(Mishap::struck, StoreStep::Close) << outcome.output;
+            } else {
+                EXPECT_EQ(left, before) << outcome.output;
+                EXPECT_NE(outcome.output.find("FS-E-DISKFULL"), std::string::npos) << outcome.output;
+                EXPECT_EQ(outcome.status, 1);
+            }
+            roomWasRefused |= grows && Mishap::struck == StoreStep::Resize && left == before;
+            EXPECT_EQ(reopen().output.find("undone"), std::string::npos);
+            expectOldOrNew();
+        }
         EXPECT_EQ(roomWasRefused, grows) << commands;
+    }
+}
+
+TEST_F(EditorFailures, AKillIsUndoneByTheNextOpen) {
+    for (const auto& [commands, damaged] : kChangesOfSize) {
+        prepare(damaged ? damagedSmallDesign() : smallDesign(), commands);
+        for (int step = 0; step < steps; ++step) {
+            SCOPED_TRACE(commands + (", step " + std::to_string(step)));
+            const pid_t child = fork();
+            if (child == 0) _exit(edit(step, SIGKILL).status);
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status));
+
+            const Outcome outcome = reopen();
+            EXPECT_EQ(outcome.status, 0) << outcome.output;
+            const bool undone = outcome.output.find("KeZ-I-UNDONE: File <") != std::string::npos;
+            expectOldOrNew();
+            if (undone) EXPECT_EQ(readFile("a.dgn"), before["a.dgn"]);
+        }
     }
 }
 

@@ -13,7 +13,7 @@ constexpr size_t kBannerIndent = 18;
 CondValue openForWritingOrReading(EditedFile& file) {
     FsFile& data = designFile_fsFile(file.design);
     data.spec = file.spec;
-    if (const CondValue status = designFile_open(file.design); status != kFs<"NOACCESS">) {
+    if (const CondValue status = designFile_open(file.design); status != kFs<"NOACCESS"> && status != kFs<"LOCKED">) {
         return status;
     }
     data.readOnly = true;
@@ -22,13 +22,30 @@ CondValue openForWritingOrReading(EditedFile& file) {
     return status;
 }
 
+void reportRecovery(Recovery recovery, const std::string& path) {
+    switch (recovery) {
+    case Recovery::None: break;
+    case Recovery::Undone: msgFac_signal(kKez<"UNDONE">, path); break;
+    case Recovery::Pending: msgFac_signal(kKez<"UNFINISHED">, path); break;
+    case Recovery::Failed: msgFac_signal(kKez<"NOTUNDONE">, path); break;
+    case Recovery::Busy: msgFac_signal(kKez<"INUSE">, path); break;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
+    const std::string path = fs_specFullPath(spec);
+    if (rollback_isRollbackName(path)) {
+        kez_reportOpenError(path, kKez<"ROLLBACKNAME">);
+        return nullptr;
+    }
     auto file = std::make_unique<EditedFile>();
     file->spec = spec;
-    if (const CondValue status = openForWritingOrReading(*file); !status.ok()) {
-        kez_reportOpenError(fs_specFullPath(spec), status);
+    const CondValue status = openForWritingOrReading(*file);
+    reportRecovery(file->design.recovery, path);
+    if (!status.ok()) {
+        kez_reportOpenError(path, status);
         return nullptr;
     }
     designFile_rewind(file->design);

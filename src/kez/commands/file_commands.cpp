@@ -83,6 +83,10 @@ std::optional<OutputFile> appendToOutput(Editor& editor, const FsSpec& spec) {
 }  // namespace
 
 bool kez_mayUseAs(const Editor& editor, const FsSpec& spec, FileRole role) {
+    if (rollback_isRollbackName(fs_specPath(spec))) {
+        msgFac_signal(kKez<"ROLLBACKNAME">);
+        return false;
+    }
     for (const FileRole other : {FileRole::Design, FileRole::Backup, FileRole::Journal, FileRole::Output}) {
         const std::optional<std::string> path = other == role ? std::nullopt : pathInRole(editor, other);
         if (path && fs_specSameFile(spec, fs_specSplit(*path))) {

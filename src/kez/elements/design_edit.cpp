@@ -19,14 +19,49 @@ CondValue noteWrite(DesignFile& file, CondValue status) {
 }
 
 CondValue put(DesignFile& file, u32 offset, ByteView bytes) {
-    return noteWrite(file, fs_blockPut(file.records.data, offset, bytes));
+    const auto end = static_cast<u32>(offset + bytes.size());
+    const CondValue kept = rollback_keep(file.rollback, file.records.data, {offset, end});
+    return noteWrite(file, kept.ok() ? fs_blockPut(file.records.data, offset, bytes) : kept);
 }
 
 CondValue designFile_setFileSize(DesignFile& file, u32 size) {
-    CondValue status = fs_blockFlush(file.records.data);
+    CondValue status = rollback_keep(file.rollback, file.records.data, {size, file.size});
+    if (status.ok()) status = fs_blockFlush(file.records.data);
     if (status.ok()) status = fs_blockSetEnd(file.records.data, size);
     if (status.ok()) file.size = size;
     return noteWrite(file, status);
+}
+
+// ---- All or nothing ----
+
+struct HeaderChange {
+    ElementPlace place;
+    i32 change = 0;
+};
+
+// Keeps what a change of size is about to overwrite: every byte from `from` on, and the headers round it.
+CondValue beginChangeOfSize(DesignFile& file, u32 from, std::span<const HeaderChange> headers) {
+    std::vector<ByteRange> ranges{{from, file.size}};
+    for (const HeaderChange& header : headers) {
+        ranges.push_back({header.place.offset, header.place.offset + kMaxElementSize});
+    }
+    const CondValue status = rollback_begin(file.rollback, file.records.data, file.size, ranges);
+    if (!status.ok()) msgFac_signal(kDgn<"NOROLLBACK">, rollback_pathOf(designFile_fsFile(file)));
+    return noteWrite(file, status);
+}
+
+// After a failure: the command's changes are taken back, and what the editor knew of the file is read anew.
+void undoCommand(DesignFile& file) {
+    const u32 number = std::max(file.current.number(), u32{1});
+    rollback_undo(file.rollback, file.records.data);
+    file.size = static_cast<u32>(fs_fileSize(designFile_fsFile(file)).value);
+    file.endOfDesign.reset();
+    file.tables = {};
+    fs_recordCut(file.records, 0);
+    file.current = ElementContext(file);
+    designFile_position(file, 1);
+    designFile_reindex(file, {1, 0}, kMaxDesignFileSize);
+    designFile_position(file, number);
 }
 
 // ---- A new length word ----
@@ -52,11 +87,6 @@ void rechain(DesignFile& file, ElementPlace place, u32 oldSize) {
 }
 
 // ---- The headers round a change of size ----
-
-struct HeaderChange {
-    ElementPlace place;
-    i32 change = 0;
-};
 
 // Adds up, for every header that a walk passes, by how much the elements in it change. It keeps a nest of its own,
 // since headers that are too deep for that of a context must stay right too.
@@ -215,18 +245,28 @@ CondValue checkChangeable(DesignFile& file) {
     return file.current.isEndOfDesign() ? kDgn<"EOD"> : kSuccess;
 }
 
-// Ends a change of size, failed or not: nothing of it stays in the window, and what moved is read anew.
+// Ends a change of size: nothing of it stays in the window, and what moved is read anew. A failure undoes the command.
 CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
-    const CondValue flushed = noteWrite(file, fs_blockFlush(file.records.data));
+    if (status.ok()) status = fs_blockFlush(file.records.data);
+    if (!status.ok()) {
+        noteWrite(file, status);
+        undoCommand(file);
+        return status;
+    }
     designFile_reindex(file, first, kMaxDesignFileSize);
     designFile_reloadFrom(file, first.number);
-    return status.ok() ? flushed : status;
+    return status;
 }
 
 }  // namespace
 
 CondValue designFile_flush(DesignFile& file) {
     noteWrite(file, fs_blockFlush(file.records.data));
+    if (file.rollback.state == Rollback::State::Active) {
+        if (file.writeStatus.ok()) noteWrite(file, rollback_commit(file.rollback, file.records.data));
+        if (!file.writeStatus.ok()) undoCommand(file);
+    }
+    rollback_finish(file.rollback);
     return std::exchange(file.writeStatus, kSuccess);
 }
 
@@ -297,7 +337,8 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     CondValue status = headers.ok() ? adjustHeaders(file, headers.value, Run::Trial) : headers.status;
     if (!status.ok()) return status;
 
-    status = designFile_shiftTail(file, oldEnd, place.offset + size);
+    status = beginChangeOfSize(file, place.offset, headers.value);
+    if (status.ok()) status = designFile_shiftTail(file, oldEnd, place.offset + size);
     if (status.ok()) status = put(file, place.offset, replacement);
     if (status.ok()) status = adjustHeaders(file, headers.value, Run::Real);
     return settle(file, place, status);
@@ -321,7 +362,8 @@ CondValue designFile_removeElements(DesignFile& file, std::span<const u32> numbe
     });
     if (!headers.ok() || gaps.empty()) return headers.status;
 
-    status = adjustHeaders(file, headers.value, Run::Real);
+    status = beginChangeOfSize(file, gaps.front().start, headers.value);
+    if (status.ok()) status = adjustHeaders(file, headers.value, Run::Real);
     if (status.ok()) status = closeGaps(file, gaps);
     status = settle(file, first, status);
     if (file.current.number() != 0) designFile_position(file, numbers[removed - 1] + 1 - removed);

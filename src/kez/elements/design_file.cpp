@@ -86,6 +86,14 @@ CondValue walkTo(DesignFile& file, u32 number) {
 CondValue designFile_open(DesignFile& file) {
     fs_blockSetWindow(file.records.data, kWindowSize);
     if (const CondValue status = fs_recordOpen(file.records); !status.ok()) return status;
+    file.rollback = {};
+    CondValue recovered;
+    file.recovery = rollback_recover(designFile_fsFile(file), recovered);
+    if (file.recovery == Recovery::Busy && !designFile_isReadOnly(file)) recovered = kFs<"LOCKED">;
+    if (!recovered.ok()) {
+        fs_fileClose(designFile_fsFile(file));
+        return recovered;
+    }
 
     const Outcome<u64> size = fs_fileSize(designFile_fsFile(file));
     if (!size.ok() || size.value > kMaxDesignFileSize) {
@@ -101,8 +109,10 @@ CondValue designFile_open(DesignFile& file) {
 }
 
 CondValue designFile_close(DesignFile& file) {
+    const CondValue ended = file.rollback.state == Rollback::State::Idle ? kSuccess : designFile_flush(file);
     file.endOfDesign.reset();
-    return fs_recordClose(file.records);
+    const CondValue closed = fs_recordClose(file.records);
+    return ended.ok() ? closed : ended;
 }
 
 bool designFile_checkHeader(DesignFile& file) {

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "kez/elements/element_context.h"
+#include "kez/elements/rollback.h"
 #include "kez/elements/settings.h"
 #include "kez/support/messages.h"
 #include "kez/support/record_file.h"
@@ -38,6 +39,8 @@ struct DesignFile {
     u32 size = 0;
     std::optional<ElementPlace> endOfDesign;  // from the reading of the marker until the next reload
     CondValue writeStatus = kSuccess;         // the first failure to change the file since the last flush
+    Rollback rollback;                        // of the command that is running
+    Recovery recovery = Recovery::None;       // what the open found of a command that had been stopped
     FileHeaderValues header;
     DesignTables tables;
     ElementContext current{*this};
@@ -56,11 +59,15 @@ inline int designFile_dimension(const DesignFile& file) { return static_cast<int
 
 // ---- Opening and closing ----
 
-// Reads nothing yet: no element is current until the first rewind.
+// Reads nothing yet: no element is current until the first rewind. First, though, it takes back the change of a
+// command that was stopped, if the file is open for writing (see rollback.h and `recovery`). LOCKED, with the file
+// closed, when another editor is in the middle of changing its size: it can then be opened only for reading.
 [[nodiscard]] CondValue designFile_open(DesignFile& file);
 [[nodiscard]] CondValue designFile_close(DesignFile& file);
 
-// Writes all changes to the file. Answers the first failure of any change since the last call.
+// Ends a command: writes all its changes to the file. Answers the first failure of any change since the last call.
+// After a change of size, the file is on the disk when this returns; after a failure, every change since the first
+// change of size has been undone, and the file has been read anew.
 [[nodiscard]] CondValue designFile_flush(DesignFile& file);
 
 // Takes the file's kind and the header's values from the current element, which is the first. Signals what is wrong

@@ -34,6 +34,7 @@ inline constexpr auto kDgnFacility = msgFac_table("DGN", 0x864, {
     {0x86400B3, "CMPCLR", "Component colors (%s) not same as header (%d)"},
     {0x86400BB, "CMPWHT", "Component weights (%s) not same as header (%d)"},
     {0x86400C3, "CMPSTY", "Component style (%s) not same as header (%d)"},
+    {0x86400CA, "NOROLLBACK", "Cannot keep what the change would overwrite in <%s>"},
 
     {0x8640641, "GOODELEM", "Good Element: all parameters valid"},
 

@@ -78,6 +78,16 @@ CondValue fs_fileCreate(FsFile& file) {
     return openAs(file, OpenMode::Create);
 }
 
+CondValue fs_fileOpenOrCreate(FsFile& file) {
+    file.readOnly = false;
+    return openAs(file, OpenMode::Keep);
+}
+
+CondValue fs_fileLock(FsFile& file) {
+    if (!checkOpen(file).ok()) return file.lastStatus;
+    return finish(file, file.handle.lockForWriting() ? kFs<"LOCKED"> : kFs<"SUCCESS">);
+}
+
 CondValue fs_fileMakeTemporary(FsFile& file) {
     std::string path;
     const SystemError error = file.handle.openUnique(path_join(path_temporaryDirectory(), "kez"), path);

@@ -54,6 +54,13 @@ CondValue fs_fileExists(FsFile& file);
 // Creates or empties the file, for reading and writing.
 [[nodiscard]] CondValue fs_fileCreate(FsFile& file);
 
+// Opens the file for reading and writing, and creates it when there is none. What it holds stays.
+[[nodiscard]] CondValue fs_fileOpenOrCreate(FsFile& file);
+
+// Keeps every other process that asks for this lock away from the file until it is closed. LOCKED, at once, when
+// another has it.
+[[nodiscard]] CondValue fs_fileLock(FsFile& file);
+
 // Creates a file under a made-up name, to be deleted when it is closed.
 [[nodiscard]] CondValue fs_fileMakeTemporary(FsFile& file);
 

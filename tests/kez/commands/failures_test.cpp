@@ -7,6 +7,7 @@
 #include "kez/commands/execute.h"
 #include "kez/commands/kez_main.h"
 #include "kez/commands/message_overrides.h"
+#include "kez/elements/design_file.h"
 #include "kez/support/full_disk.h"
 #include "kez/support/terminal.h"
 #include "platform/standard_input.h"
@@ -132,6 +133,80 @@ TEST_F(FailureTest, ATerminationSignalTakesBackAPatchThatWasNotSaved) {
     EXPECT_EXIT(std::_Exit(run("patch wtf 4\n+ 7\nsave\ndelete 5\n", "WTF = 31", terminate)),
                 testing::ExitedWithCode(128 + SIGTERM), "");
     EXPECT_EQ(test::readFile("a.dgn"), sound);
+}
+
+// The tail has moved on the disk, but the command never ended, as when the editor is killed in its middle.
+void removeWithoutEnding(u32 number) {
+    DesignFile design;
+    designFile_fsFile(design).spec = fs_specSplit("a.dgn");
+    ASSERT_TRUE(designFile_open(design).ok());
+    ASSERT_TRUE(designFile_rewind(design).ok());
+    ASSERT_TRUE(designFile_removeElements(design, {{number}}).ok());
+}
+
+TEST_F(FailureTest, AnOpenUndoesAChangeThatWasStopped) {
+    removeWithoutEnding(5);
+    const std::string stopped = test::readFile("a.dgn");
+    ASSERT_NE(stopped, sound);
+    ASSERT_TRUE(path_exists("a.dgn-rollback"));
+
+    // Opened for reading, the file can only tell what it holds.
+    DesignFile reader;
+    designFile_fsFile(reader).spec = fs_specSplit("a.dgn");
+    designFile_fsFile(reader).readOnly = true;
+    ASSERT_TRUE(designFile_open(reader).ok());
+    EXPECT_EQ(reader.recovery, Recovery::Pending);
+    ASSERT_TRUE(designFile_close(reader).ok());
+    EXPECT_EQ(test::readFile("a.dgn"), stopped);
+    EXPECT_TRUE(path_exists("a.dgn-rollback"));
+
+    EXPECT_EQ(run("type 5\n", "", nullptr), 0);
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
+    EXPECT_TRUE(printed("KeZ-I-UNDONE: File <" + path + "> held an unfinished change, which has been undone\n"))
+        << output;
+    EXPECT_EQ(test::readFile("a.dgn"), sound);
+    EXPECT_FALSE(path_exists("a.dgn-rollback"));
+}
+
+// Another editor's command is still under way as long as it holds the rollback file's lock.
+TEST_F(FailureTest, ARollbackFileThatAnotherEditorHoldsIsLeftAlone) {
+    removeWithoutEnding(5);
+    const std::string stopped = test::readFile("a.dgn");
+    const std::string kept = test::readFile("a.dgn-rollback");
+    FsFile other{.spec = fs_specSplit("a.dgn-rollback")};
+    ASSERT_TRUE(fs_fileOpen(other).ok());
+    ASSERT_TRUE(fs_fileLock(other).ok());
+
+    // The file's bytes are on the move, so it is opened for reading only.
+    EXPECT_EQ(run("remove 3\nmodify color=2 3\n", "", nullptr), 0);
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
+    EXPECT_TRUE(printed("KeZ-W-INUSE: Another editor is changing the size of file <" + path + ">\n")) << output;
+    EXPECT_TRUE(printed("KeZ-I-OPENREAD")) << output;
+    EXPECT_TRUE(printed("KeZ-W-READONLY")) << output;
+    EXPECT_FALSE(printed("Total of 1 element")) << output;
+    EXPECT_EQ(test::readFile("a.dgn"), stopped);
+    EXPECT_EQ(test::readFile("a.dgn-rollback"), kept);
+
+    // Once the lock is free, the stopped change is undone.
+    ASSERT_TRUE(fs_fileClose(other).ok());
+    EXPECT_EQ(run("type 5\n", "", nullptr), 0);
+    EXPECT_TRUE(printed("KeZ-I-UNDONE")) << output;
+    EXPECT_EQ(test::readFile("a.dgn"), sound);
+    EXPECT_NE(stopped, sound);
+}
+
+TEST_F(FailureTest, ARollbackFileThatWasCutShortIsRemoved) {
+    removeWithoutEnding(5);
+    const std::string whole = test::readFile("a.dgn-rollback");
+    // Killed before its first sync, when the design file had not been touched: it ends in mid-header, or in mid-run.
+    for (const size_t length : {size_t{0}, size_t{7}, size_t{20}, whole.size() - 1}) {
+        test::writeFile("a.dgn", sound);
+        test::writeFile("a.dgn-rollback", whole.substr(0, length));
+        EXPECT_EQ(run("type 5\n", "", nullptr), 0);
+        EXPECT_FALSE(printed("unfinished")) << output;
+        EXPECT_EQ(test::readFile("a.dgn"), sound) << length;
+        EXPECT_FALSE(path_exists("a.dgn-rollback")) << length;
+    }
 }
 
 }  // namespace

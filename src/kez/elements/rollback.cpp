@@ -1,0 +1,316 @@
+#include "kez/elements/rollback.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "tools/bytes.h"
+#include "tools/numbers.h"
+
+namespace qrx::kez {
+namespace {
+
+constexpr u32 kRollbackMagic = fourCC("KZrb");
+constexpr u32 kRunLength = 256 * 1024;  // the most that one run holds
+constexpr u32 kBlockSize = 512;
+
+struct RollbackHeader {
+    ul32 magic;
+    ul32 originalSize;
+    ul32 check;  // of the two above
+};
+static_assert(sizeof(RollbackHeader) == 12);
+
+struct RunHeader {
+    ul32 offset;
+    ul32 length;
+    ul32 check;  // of the two above and of the bytes that follow
+};
+static_assert(sizeof(RunHeader) == 12);
+
+// FNV-1a: enough to tell a run that was cut short or left half written from one that was synced.
+u32 checkOf(std::span<const u8> bytes, u32 check = 0x811C9DC5) {
+    for (const u8 byte : bytes) check = (check ^ byte) * 0x01000193;
+    return check;
+}
+
+RollbackHeader headerFor(u32 originalSize) {
+    RollbackHeader header{.magic = kRollbackMagic, .originalSize = originalSize};
+    header.check = checkOf(bytesOf(header).first(offsetof(RollbackHeader, check)));
+    return header;
+}
+
+u32 runCheck(const RunHeader& run, std::span<const u8> bytes) {
+    return checkOf(bytes, checkOf(bytesOf(run).first(offsetof(RunHeader, check))));
+}
+
+// ---- Writing runs ----
+
+CondValue append(Rollback& rollback, std::span<const u8> bytes) {
+    const CondValue status = fs_fileWriteAt(rollback.file, rollback.fileEnd, bytes);
+    if (status.ok()) rollback.fileEnd += bytes.size();
+    return status;
+}
+
+// Copies a range of the design file as the disk has it, which is as the command found it: the window writes nothing
+// back into a range before it is kept.
+CondValue appendRuns(Rollback& rollback, FsFile& design, ByteRange range) {
+    std::vector<u8> run;
+    for (u32 offset = range.begin; offset < range.end;) {
+        const u32 length = std::min(range.end - offset, kRunLength);
+        run.resize(sizeof(RunHeader) + length);
+        const std::span<u8> bytes = std::span(run).subspan(sizeof(RunHeader));
+        const Outcome<size_t> read = fs_fileReadAt(design, offset, bytes);
+        if (!read.ok()) return read.status;
+        if (read.value != length) return kFs<"READ">;
+
+        RunHeader header{.offset = offset, .length = length};
+        header.check = runCheck(header, bytes);
+        std::ranges::copy(bytesOf(header), run.begin());
+        if (const CondValue status = append(rollback, run); !status.ok()) return status;
+        offset += length;
+    }
+    return kFs<"SUCCESS">;
+}
+
+// The parts of a range below the original size that no run holds yet.
+std::vector<ByteRange> unkept(const Rollback& rollback, ByteRange range) {
+    const std::map<u32, u32>& kept = rollback.kept;
+    const u32 end = std::min(range.end, rollback.originalSize);
+    u32 from = range.begin;
+    auto next = kept.upper_bound(from);
+    if (next != kept.begin() && std::prev(next)->second > from) from = std::prev(next)->second;
+
+    std::vector<ByteRange> parts;
+    for (; from < end; ++next) {
+        const u32 stop = next == kept.end() ? end : std::min(end, next->first);
+        if (from < stop) parts.push_back({from, stop});
+        if (next == kept.end()) break;
+        from = std::max(from, next->second);
+    }
+    return parts;
+}
+
+// The range holds nothing that is kept already; it may touch a kept range on either side.
+void noteKept(Rollback& rollback, ByteRange range) {
+    std::map<u32, u32>& kept = rollback.kept;
+    auto next = kept.lower_bound(range.end);
+    if (next != kept.end() && next->first == range.end) {
+        range.end = next->second;
+        next = kept.erase(next);
+    }
+    if (next != kept.begin() && std::prev(next)->second == range.begin) {
+        std::prev(next)->second = range.end;
+    } else {
+        kept.emplace_hint(next, range.begin, range.end);
+    }
+}
+
+// Writes runs for whatever of the ranges is not kept yet. Nothing is synced.
+CondValue writeUnkept(Rollback& rollback, FsFile& design, std::span<const ByteRange> ranges) {
+    for (const ByteRange& range : ranges) {
+        for (const ByteRange& part : unkept(rollback, range)) {
+            if (const CondValue status = appendRuns(rollback, design, part); !status.ok()) return status;
+            noteKept(rollback, part);
+        }
+    }
+    return kFs<"SUCCESS">;
+}
+
+CondValue keepAndSync(Rollback& rollback, FsFile& design, std::span<const ByteRange> ranges) {
+    const u64 endBefore = rollback.fileEnd;
+    const CondValue status = writeUnkept(rollback, design, ranges);
+    return status.ok() && rollback.fileEnd != endBefore ? fs_fileSync(rollback.file) : status;
+}
+
+// What the window has changed and not yet written, in whole blocks, as its write-back will write it.
+std::optional<ByteRange> changedInWindow(const BlockFile& design) {
+    if (design.dirtyBegin == design.dirtyEnd) return std::nullopt;
+    const u64 begin = design.windowOffset + design.dirtyBegin - design.dirtyBegin % kBlockSize;
+    const u64 end = design.windowOffset + roundUp(design.dirtyEnd, kBlockSize);
+    return ByteRange{static_cast<u32>(begin), static_cast<u32>(std::min<u64>(end, UINT32_MAX))};
+}
+
+// The rollback file stops counting before it goes, so that no removal that is lost in a power cut can bring it back.
+CondValue retire(FsFile& file) {
+    const RollbackHeader nothing{};
+    CondValue status = fs_fileWriteAt(file, 0, bytesOf(nothing));
+    if (status.ok()) status = fs_fileSync(file);
+    if (status.ok()) static_cast<void>(fs_fileDelete(file));
+    return status;
+}
+
+// ---- Reading runs ----
+
+std::optional<u32> originalSizeIn(FsFile& file) {
+    RollbackHeader header;
+    const Outcome<size_t> read = fs_fileReadAt(file, 0, writableBytesOf(header));
+    if (!read.ok() || read.value != sizeof header) return std::nullopt;
+    if (header.magic != kRollbackMagic || header.check != headerFor(header.originalSize).check) return std::nullopt;
+    return static_cast<u32>(header.originalSize);
+}
+
+// The rollback file is locked for as long as it is this command's. One that another editor holds is that editor's,
+// and one whose header counts is a stopped command's, which the next writable open puts back: neither is emptied, and
+// `owned` stays false.
+CondValue create(Rollback& rollback, const FsFile& design, u32 size, bool& owned) {
+    rollback = {.originalSize = size};
+    rollback.file.spec = fs_specSplit(rollback_pathOf(design));
+    CondValue status = fs_fileOpenOrCreate(rollback.file);
+    if (status.ok()) status = fs_fileLock(rollback.file);
+    if (status.ok() && originalSizeIn(rollback.file)) status = kFs<"LOCKED">;
+    owned = status.ok();
+    if (status.ok()) status = fs_fileSetEnd(rollback.file, 0);
+    if (status.ok()) status = append(rollback, bytesOf(headerFor(size)));
+    return status;
+}
+
+// Writes a run back where the design file no longer holds it. That may be nowhere: a write that failed changed nothing,
+// and one that was never made needs no undoing.
+CondValue putBack(FsFile& design, u32 offset, std::span<const u8> bytes, std::vector<u8>& present, bool& changed) {
+    present.resize(bytes.size());
+    const Outcome<size_t> read = fs_fileReadAt(design, offset, present);
+    if (read.value == bytes.size() && std::ranges::equal(present, bytes)) return kFs<"SUCCESS">;
+    changed = true;
+    return fs_fileWriteAt(design, offset, bytes);
+}
+
+// Puts every sound run back into the design file, cuts it to its old size and syncs it. `changed` tells whether that
+// took a change.
+CondValue applyRuns(FsFile& file, FsFile& design, u32 originalSize, bool& changed) {
+    std::vector<u8> bytes;
+    std::vector<u8> present;
+    for (u64 at = sizeof(RollbackHeader);;) {
+        RunHeader run;
+        const Outcome<size_t> head = fs_fileReadAt(file, at, writableBytesOf(run));
+        if (!head.ok() && head.status != kFs<"EOF">) return head.status;
+        if (head.value != sizeof run || run.length > kRunLength || u64{run.offset} + run.length > originalSize) break;
+
+        bytes.resize(run.length);
+        const Outcome<size_t> body = fs_fileReadAt(file, at + sizeof run, bytes);
+        if (!body.ok() && body.status != kFs<"EOF">) return body.status;
+        if (body.value != run.length || run.check != runCheck(run, bytes)) break;
+        if (const CondValue status = putBack(design, run.offset, bytes, present, changed); !status.ok()) return status;
+        at += sizeof run + run.length;
+    }
+    const Outcome<u64> size = fs_fileSize(design);
+    changed |= size.value != originalSize;
+    CondValue status = size.ok() ? fs_fileSetEnd(design, originalSize) : size.status;
+    if (status.ok()) status = fs_fileSync(design);
+    return status;
+}
+
+void strand(Rollback& rollback, CondValue status) {
+    static_cast<void>(fs_fileClose(rollback.file));
+    rollback.state = Rollback::State::Stranded;
+    rollback.failure = status;
+}
+
+}  // namespace
+
+std::string rollback_pathOf(const FsFile& design) {
+    return path_followLinks(fs_fileGetPath(design)).append(kRollbackSuffix);
+}
+
+bool rollback_isRollbackName(std::string_view path) { return path.ends_with(kRollbackSuffix); }
+
+CondValue rollback_begin(Rollback& rollback, BlockFile& design, u32 size, std::span<const ByteRange> ranges) {
+    switch (rollback.state) {
+    case Rollback::State::Undone: return kFs<"ERROR">;
+    case Rollback::State::Stranded: return rollback.failure;
+    case Rollback::State::Active: return keepAndSync(rollback, design.file, ranges);
+    case Rollback::State::Idle: break;
+    }
+
+    std::vector<ByteRange> all(ranges.begin(), ranges.end());
+    if (const std::optional<ByteRange> changed = changedInWindow(design)) all.push_back(*changed);
+    bool owned = false;
+    CondValue status = create(rollback, design.file, size, owned);
+    if (status.ok()) status = writeUnkept(rollback, design.file, all);
+    if (status.ok()) status = fs_fileSync(rollback.file);
+    if (status.ok()) status = fs_statusFromErrno(path_syncDirectoryOf(fs_fileGetPath(rollback.file)).number);
+    if (!status.ok()) {
+        if (owned) static_cast<void>(fs_fileDelete(rollback.file));
+        rollback = {};
+        return status;
+    }
+    rollback.state = Rollback::State::Active;
+    return status;
+}
+
+CondValue rollback_keep(Rollback& rollback, BlockFile& design, ByteRange range) {
+    switch (rollback.state) {
+    case Rollback::State::Idle: return kFs<"SUCCESS">;
+    case Rollback::State::Active: return keepAndSync(rollback, design.file, {{range}});
+    case Rollback::State::Undone: return kFs<"ERROR">;
+    case Rollback::State::Stranded: break;
+    }
+    return rollback.failure;
+}
+
+CondValue rollback_commit(Rollback& rollback, BlockFile& design) {
+    if (rollback.state != Rollback::State::Active) return kFs<"SUCCESS">;
+    CondValue status = fs_blockFlush(design);
+    if (status.ok()) status = fs_fileSync(design.file);
+    if (status.ok()) status = retire(rollback.file);
+    if (status.ok()) {
+        rollback = {};
+    } else {
+        rollback_undo(rollback, design);
+    }
+    return status;
+}
+
+void rollback_undo(Rollback& rollback, BlockFile& design) {
+    fs_blockClearDirty(design);
+    static_cast<void>(fs_blockUnload(design));
+    if (rollback.state == Rollback::State::Stranded) return;
+    if (rollback.state != Rollback::State::Active) {
+        rollback = {.state = Rollback::State::Undone};
+        return;
+    }
+
+    // A failed retirement may have blanked the header, which must count again should this fail too.
+    CondValue status = fs_fileWriteAt(rollback.file, 0, bytesOf(headerFor(rollback.originalSize)));
+    bool changed = false;
+    if (status.ok()) status = applyRuns(rollback.file, design.file, rollback.originalSize, changed);
+    if (status.ok()) status = retire(rollback.file);
+    if (!status.ok()) {
+        strand(rollback, status);
+        return;
+    }
+    rollback = {.state = Rollback::State::Undone};
+}
+
+void rollback_finish(Rollback& rollback) {
+    if (rollback.state == Rollback::State::Undone) rollback = {};
+}
+
+Recovery rollback_recover(FsFile& design, CondValue& status) {
+    status = kFs<"SUCCESS">;
+    FsFile file{.spec = fs_specSplit(rollback_pathOf(design)), .readOnly = design.readOnly};
+    if (!fs_fileExists(file).ok()) return Recovery::None;
+    if (status = fs_fileOpen(file); !status.ok()) return design.readOnly ? Recovery::Pending : Recovery::Failed;
+    if (!fs_fileLock(file).ok()) {
+        status = kFs<"SUCCESS">;
+        return Recovery::Busy;
+    }
+
+    const std::optional<u32> originalSize = originalSizeIn(file);
+    if (design.readOnly) {
+        static_cast<void>(fs_fileClose(file));
+        status = kFs<"SUCCESS">;
+        return originalSize ? Recovery::Pending : Recovery::None;
+    }
+    if (!originalSize) {
+        static_cast<void>(fs_fileDelete(file));
+        return Recovery::None;
+    }
+    bool changed = false;
+    status = applyRuns(file, design, *originalSize, changed);
+    if (status.ok()) status = retire(file);
+    if (!status.ok()) return Recovery::Failed;
+    return changed ? Recovery::Undone : Recovery::None;
+}
+
+}  // namespace qrx::kez
