@@ -134,13 +134,18 @@ void module(std::string_view input) {
     }
 }
 
+// Members of the seed archives are extracted, one of them twice, and deleted.
 void archive(std::string_view input) {
     writeWantingModule();
     writeFile("in.ql", input);
     make(ld::qrxld_main, {"-m", "wants.qo", "in.ql"}, "wants.qa");
     runProgram(ar::qrxar_main, {"tv", "in.ql"});
-    const Outcome addition = runProgram(ar::qrxar_main, {"a", "in.ql", "wants.qo"});
-    require(addition.status == 0 || readFile("in.ql") == input, "a failure leaves the archive as it was", addition);
+    runProgram(ar::qrxar_main, {"x", "in.ql", "one.qo", "notes.txt", "one.qo"});
+    for (const Words& change : {Words{"d", "in.ql", "one.qo"}, Words{"a", "in.ql", "wants.qo"}}) {
+        writeFile("in.ql", input);
+        const Outcome outcome = runProgram(ar::qrxar_main, change);
+        require(outcome.status == 0 || readFile("in.ql") == input, "a failure leaves the archive as it was", outcome);
+    }
 }
 
 void interface(std::string_view input) {

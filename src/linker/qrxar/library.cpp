@@ -14,14 +14,14 @@ bool isModule(ByteView data) { return data.size() > sizeof(kModuleMagic) && magi
 
 u32 flagsOf(const Member& member) {
     const u32 otherBits = member.flags & ~kMemberKindMask;
-    if (isModule(*member.data)) return otherBits | kMemberIsModule;
+    if (isModule(member.data)) return otherBits | kMemberIsModule;
     return (member.flags & kMemberKindMask) == kMemberIsModule ? otherBits : member.flags;
 }
 
 void writeDirectoryRecord(ByteBuffer& directory, const Member& member, size_t position) {
-    const std::optional<ObjectModuleHeader> header = module_readHeader(*member.data);
+    const std::optional<ObjectModuleHeader> header = module_readHeader(member.data);
     if (header && (header->symbols.size == 0 || header->names.size == 0)) return;
-    const ObjectModule module = reading_requireSound(module_read(*member.data), "object file " + member.name);
+    const ObjectModule module = reading_requireSound(module_read(member.data), "object file " + member.name);
 
     directory.append(il32(static_cast<i32>(position)));
     for (const ObjectSymbol& symbol : module.symbols) {
@@ -37,7 +37,7 @@ void writeDirectoryRecord(ByteBuffer& directory, const Member& member, size_t po
 Extent qrxar_writeSymbolDirectory(ByteBuffer& file, const Members& members) {
     const size_t start = file.size();
     for (size_t position = 0; position < members.size(); ++position) {
-        if (isModule(*members[position]->data)) writeDirectoryRecord(file, *members[position], position);
+        if (isModule(members[position]->data)) writeDirectoryRecord(file, *members[position], position);
     }
     return extent_since(file, start);
 }
@@ -49,9 +49,9 @@ ByteBuffer catalogueOf(ArchiveHeader header, const Members& members) {
     u64 dataSize = 0;
     for (const Member* member : members) {
         const Extent name = extent_since(names, names.appendText(member->name));
-        table.push_back({static_cast<u32>(dataSize), static_cast<u32>(member->data->size()), name.offset, name.size,
+        table.push_back({static_cast<u32>(dataSize), static_cast<u32>(member->data.size()), name.offset, name.size,
                          flagsOf(*member)});
-        dataSize += member->data->size();
+        dataSize += member->data.size();
     }
 
     ByteBuffer file;
@@ -65,13 +65,30 @@ ByteBuffer catalogueOf(ArchiveHeader header, const Members& members) {
     return file;
 }
 
+Members keptMembers(const Library& library) {
+    Members members;
+    ArchiveClaims claims(library.file);
+    for (const Member& member : library.members) {
+        if (member.content == Content::CutOff) reading_reportDamage(kLibraryFile, "a member is cut off");
+        if (member.content == Content::Stored && !claims.claim(member.data)) {
+            reading_reportDamage(kLibraryFile, kArchiveMembersOverlap);
+        }
+        if (member.content != Content::None) members.push_back(&member);
+    }
+    return members;
+}
+
 }  // namespace
 
 Library library_from(const Archive& archive) {
-    Library library{.header = archive.header, .byName = nameHash_create<Member>(archive.members.size())};
+    Library library{
+        .header = archive.header, .file = archive.file, .byName = nameHash_create<Member>(archive.members.size())};
     for (const ArchiveMember& entry : archive.members) {
-        Member& member = library.members.emplace_back(
-            Member{std::string(archive_memberName(archive, entry)), archive_memberData(archive, entry), entry.flags});
+        const std::optional<ByteView> data = archive_memberData(archive, entry);
+        Member& member = library.members.emplace_back(Member{.name = std::string(archive_memberName(archive, entry)),
+                                                             .content = data ? Content::Stored : Content::CutOff,
+                                                             .data = data.value_or(ByteView()),
+                                                             .flags = entry.flags});
         nameHash_find(library.byName, member.name, [&](std::string_view) { return &member; });
     }
     return library;
@@ -88,10 +105,7 @@ Member& library_findOrAdd(Library& library, std::string_view name) {
 }
 
 void qrxar_writeArchive(const Library& library, std::string_view path) {
-    Members members;
-    for (const Member& member : library.members) {
-        if (member.data) members.push_back(&member);
-    }
+    const Members members = keptMembers(library);
     const ByteBuffer catalogue = catalogueOf(library.header, members);
 
     OutputFile output;
@@ -100,7 +114,7 @@ void qrxar_writeArchive(const Library& library, std::string_view path) {
         if (output.file().write(bytes).error) toolMsg_giveUp("Error writing to archive file.\n");
     };
     write(catalogue.view());
-    for (const Member* member : members) write(*member->data);
+    for (const Member* member : members) write(member->data);
     if (output.commit()) toolMsg_giveUp("Unable to write to archive file\n");
 }
 

@@ -34,8 +34,9 @@ struct Librarian final : Tool {
 using Command = void (*)(Librarian&);
 
 // The command goes on with the next file, and fails when it has ended.
-void passOver(Librarian& librarian, std::string_view format, std::string_view file) {
-    toolMsg_printErr(format, file);
+template <typename... Values>
+void passOver(Librarian& librarian, std::string_view format, const Values&... values) {
+    toolMsg_printErr(format, values...);
     librarian.status = kExitFailure;
 }
 
@@ -49,7 +50,7 @@ Archive openArchive(Librarian& librarian, Access access) {
     if (header->majorVersion != kArchiveMajorVersion || header->minorVersion != kArchiveMinorVersion) {
         toolMsg_giveUp("%s has bad version number %d.%d.\n", name, header->majorVersion, header->minorVersion);
     }
-    return reading_requireSound(archive_openHeader(*file), "library file");
+    return reading_requireSound(archive_openHeader(*file), kLibraryFile);
 }
 
 Library openOrCreate(Librarian& librarian) {
@@ -64,7 +65,8 @@ void qrxar_add(Librarian& librarian) {
     for (Member& member : library.members) {
         if (!member.source) continue;
         if (const std::optional<ByteView> data = librarian.contents.load(*member.source)) {
-            member.data = data;
+            member.content = Content::Read;
+            member.data = *data;
         } else {
             passOver(librarian, "Unable to open %s\n", *member.source);
         }
@@ -77,7 +79,7 @@ void qrxar_delete(Librarian& librarian) {
     bool deletedAny = false;
     for (const std::string& file : librarian.files) {
         if (Member* member = nameHash_remove(library.byName, library_memberName(file))) {
-            member->data.reset();
+            member->content = Content::None;
             deletedAny = true;
         } else {
             passOver(librarian, "File %s not in archive.\n", file);
@@ -92,7 +94,8 @@ void archive_copyMember(Librarian& librarian, const Member& member, const std::s
     if (path_sameFile(path, librarian.archiveName) || output.open(path, OutputKind::Copy)) {
         return passOver(librarian, "Unable to create %s\n", path);
     }
-    if (output.file().write(*member.data).error || output.commit()) toolMsg_giveUp("Error writing to archive file.\n");
+    if (member.content == Content::CutOff) return passOver(librarian, "Error reading from archive file.\n");
+    if (output.file().write(member.data).error || output.commit()) toolMsg_giveUp("Error writing to archive file.\n");
 }
 
 void qrxar_extract(Librarian& librarian) {
@@ -108,10 +111,10 @@ void qrxar_extract(Librarian& librarian) {
 }
 
 void listWithSymbols(const Archive& archive) {
-    ArchiveSymbolDirectory directory = reading_requireSound(archive_rewind(archive), "library file");
+    ArchiveSymbolDirectory directory = reading_requireSound(archive_rewind(archive), kLibraryFile);
     std::optional<size_t> nextModule = archive_nextMember(directory);
     for (size_t position = 0; position < archive.members.size(); ++position) {
-        toolMsg_printOut("File %s\n", archive_memberName(archive, archive_readMember(archive, position)));
+        toolMsg_printOut("File %s\n", archive_memberName(archive, archive.members[position]));
         if (position != nextModule) continue;
         while (const std::optional<std::string_view> name = archive_nextSymbol(directory)) {
             toolMsg_printOut("%s\n", *name);

@@ -40,7 +40,11 @@ struct Candidate {
 class LibrarySearch {
 public:
     LibrarySearch(Link& link, const Archive& archive)
-        : link_(link), archive_(archive), archiveName_(link.messages.current.file), pulled_(archive.members.size()) {
+        : link_(link),
+          archive_(archive),
+          archiveName_(link.messages.current.file),
+          pulled_(archive.members.size()),
+          claims_(archive.file) {
         indexDirectory();
     }
 
@@ -52,13 +56,13 @@ public:
         while (!queue_.empty()) {
             const Candidate candidate = queue_.top();
             queue_.pop();
-            if (!pulled_[candidate.position] && qrxld_isWanted(*candidate.wanted)) pull(candidate);
+            if (!isPulled(candidate.position) && qrxld_isWanted(*candidate.wanted)) pull(candidate);
         }
     }
 
 private:
     void indexDirectory() {
-        ArchiveSymbolDirectory directory = reading_requireSound(archive_rewind(archive_), "library file");
+        ArchiveSymbolDirectory directory = reading_requireSound(archive_rewind(archive_), kLibraryFile);
         for (size_t record = 0; const std::optional<size_t> position = archive_nextMember(directory); ++record) {
             while (const std::optional<std::string_view> name = archive_nextSymbol(directory)) {
                 Offer& offer = offers_.emplace_back(Offer{*name, record, *position});
@@ -68,11 +72,25 @@ private:
         }
     }
 
+    // The member's data, which is checked only now: a member that is never pulled may be damaged.
+    ByteView dataOf(size_t position) {
+        link_.messages.current = Location::ofFile(archiveName_);
+        const ArchiveMember* member = archive_readMember(archive_, position);
+        if (!member) reading_reportDamage(kLibraryFile, "a directory record names no member");
+
+        link_.messages.current = {archive_memberName(archive_, *member), archiveName_};
+        const std::optional<ByteView> data = archive_memberData(archive_, *member);
+        if (!data) tool_fatal("Error reading from archive file");
+        if (!claims_.claim(*data)) reading_reportDamage(kLibraryFile, kArchiveMembersOverlap);
+        return *data;
+    }
+
+    // A position that the table does not have is refused when it is pulled.
+    bool isPulled(size_t position) const { return position < pulled_.size() && pulled_[position]; }
+
     void pull(const Candidate& candidate) {
+        const ByteView file = dataOf(candidate.position);
         pulled_[candidate.position] = true;
-        const ArchiveMember& member = archive_readMember(archive_, candidate.position);
-        link_.messages.current = {archive_memberName(archive_, member), archiveName_};
-        const ByteView file = archive_memberData(archive_, member);
         if (magicOf(file) != kModuleMagic) qrxld_damagedModule("it is no compiled module");
 
         const std::deque<LinkSymbol>& symbols = link_.symbols.all;
@@ -94,6 +112,7 @@ private:
     const Archive& archive_;
     std::string_view archiveName_;
     std::vector<bool> pulled_;  // by position
+    ArchiveClaims claims_;
     std::deque<Offer> offers_;
     NameHashTable<Offer> offersByName_;
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> queue_;
@@ -103,7 +122,7 @@ private:
 
 void qrxld_searchLibrary(Link& link, ByteView file) {
     if (!link.symbols.anyUndefined()) return;
-    const Archive archive = reading_requireSound(archive_openHeader(file), "library file");
+    const Archive archive = reading_requireSound(archive_openHeader(file), kLibraryFile);
     LibrarySearch(link, archive).run();
 }
 

@@ -1,0 +1,111 @@
+#include "objfmt/archive.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace qrx::test {
+namespace {
+
+// The bytes of a symbol directory, record by record.
+struct DirectoryBytes {
+    DirectoryBytes& record(i32 position) { return word(position); }
+    DirectoryBytes& name(std::string_view text) { return word(static_cast<i32>(text.size())).text(text); }
+    DirectoryBytes& end() { return word(kEndOfDirectoryRecord); }
+
+    DirectoryBytes& word(i32 value) {
+        bytes.append(il32(value));
+        return *this;
+    }
+    DirectoryBytes& text(std::string_view text) {
+        bytes.appendText(text);
+        return *this;
+    }
+    DirectoryBytes& cut(size_t count) {
+        bytes.resize(bytes.size() - count);
+        return *this;
+    }
+
+    ByteBuffer bytes;
+};
+
+// Each record as "position: name name", one after the other.
+std::string readDirectory(ByteView bytes) {
+    const Archive archive{.file = bytes, .header = {.directory = {0, static_cast<u32>(bytes.size())}}};
+    ArchiveSymbolDirectory directory = *archive_rewind(archive).parts;
+    std::string records;
+    while (const std::optional<size_t> position = archive_nextMember(directory)) {
+        records += (records.empty() ? "" : "; ") + std::to_string(*position) + ":";
+        while (const std::optional<std::string_view> name = archive_nextSymbol(directory)) {
+            records.append(" ").append(*name);
+        }
+    }
+    return records;
+}
+
+TEST(ArchiveDirectory, EndsWhereItsRecordsStopBeingWhole) {
+    const auto sound = [] { return DirectoryBytes().record(1).name("ab").name("cd").end().record(3).name("e"); };
+    const std::string longName(3000, 'n');
+    const std::pair<DirectoryBytes, std::string> cases[] = {
+        {sound().end(), "1: ab cd; 3: e"},
+        {DirectoryBytes().record(2).end(), "2:"},
+        {DirectoryBytes().record(0).name(longName).end(), "0: " + longName},
+        {DirectoryBytes().record(70000).name("x").end(), "70000: x"},  // the position is checked where it is used
+        // The last record has lost its end word, then a part of it or all of its last name, then the rest of that name.
+        {sound(), "1: ab cd; 3: e"},
+        {sound().cut(1), "1: ab cd; 3:"},
+        {sound().cut(2), "1: ab cd; 3:"},
+        {sound().cut(5), "1: ab cd; 3:"},
+        {sound().cut(7), "1: ab cd"},
+        {sound().end().word(7).cut(2), "1: ab cd; 3: e"},
+        // A name whose length is wrong ends the directory there.
+        {DirectoryBytes().record(1).name("ab").word(3).text("cd").end().record(2).end(), "1: ab"},
+        {DirectoryBytes().record(1).word(1).text("cd").end().record(2).end(), "1:"},
+        {DirectoryBytes().record(1).word(-1).text("cd").end(), "1:"},
+        {DirectoryBytes().record(1).word(12).text("cd").end(), "1:"},
+    };
+    for (const auto& [directory, expected] : cases) {
+        EXPECT_EQ(readDirectory(directory.bytes.view()), expected) << expected;
+    }
+}
+
+TEST(ArchiveDirectory, MayNotLeaveTheFile) {
+    const ByteBuffer bytes = DirectoryBytes().record(1).end().bytes;
+    const Archive archive{.file = bytes.view(), .header = {.directory = {0, static_cast<u32>(bytes.size() + 1)}}};
+    EXPECT_EQ(archive_rewind(archive).damage, "its symbol directory is cut off");
+}
+
+TEST(Archive, AMemberIsCheckedWhereItsDataIsUsed) {
+    ByteBuffer file;
+    ArchiveHeader header;
+    file.append(header);
+    header.names = extent_append(file, bytesOfText(std::string_view("a\0b\0c\0", 6)));
+    const ArchiveMember members[] = {{0, 2, 0, 2, 0}, {2, 3, 2, 2, 0}, {4, 2, 4, 2, 0}};
+    header.members = extent_append(file, bytesOfAll(std::span<const ArchiveMember>(members)));
+    header.dataOffset = static_cast<u32>(file.size());
+    file.appendText("abcd");  // the last member, c, lacks its last byte
+    file.put(0, header);
+
+    const Reading<Archive> reading = archive_openHeader(file.view());
+    ASSERT_TRUE(reading.parts) << reading.damage;
+    const Archive& archive = *reading.parts;
+    EXPECT_EQ(archive_memberName(archive, archive.members[2]), "c");
+    EXPECT_EQ(archive_memberData(archive, archive.members[0])->chars(), "ab");
+    EXPECT_EQ(archive_memberData(archive, archive.members[1])->chars(), std::string_view("cd\0", 3));
+    EXPECT_FALSE(archive_memberData(archive, archive.members[2]));
+    EXPECT_EQ(archive_readMember(archive, 2), &archive.members[2]);
+    EXPECT_EQ(archive_readMember(archive, 3), nullptr);
+
+    // Members that are used together may not hold more bytes than the archive.
+    ArchiveClaims claims(archive.file);
+    EXPECT_TRUE(claims.claim(archive.file.clip(0, archive.file.size() - 1)));
+    EXPECT_TRUE(claims.claim(archive.file.clip(0, 1)));
+    EXPECT_FALSE(claims.claim(archive.file.clip(0, 1)));
+
+    // The names are checked when it is opened.
+    file.mutableView().at<ArchiveMember>(header.members.offset)->nameOffset = 5;
+    EXPECT_EQ(archive_openHeader(file.view()).damage, "a member's name lies outside its name area");
+}
+
+}  // namespace
+}  // namespace qrx::test
