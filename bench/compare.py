@@ -80,14 +80,14 @@ def convert_resources(scale):
     return Work("qrxra -fsparc -osparc.rsc items.rsc", ["items.rsc"], source.peers, "rm -f sparc.rsc")
 
 
-def edit(command, changes):
+def edit(command, changes, peers=()):
     def work(scale):
         elements = 1_000_000 * scale
         if not Path("lines.dgn").exists():
             run(f"mkdesign lines {elements} lines.dgn")
         Path("job.kez").write_text(f"{command}\nexit\n")
         if changes:
-            return Work("kez copy.dgn @job.kez", ["lines.dgn"], before="cp lines.dgn copy.dgn", runs=7)
+            return Work("kez copy.dgn @job.kez", ["lines.dgn"], list(peers), before="cp lines.dgn copy.dgn", runs=7)
         return Work("kez lines.dgn @job.kez", ["lines.dgn"], ["md5sum lines.dgn"], runs=9)
 
     return work
@@ -105,6 +105,8 @@ JOBS = [
     ("`kez`, `repair whole`", edit("repair whole", changes=True), True),
     ("`kez`, `delete whole`", edit("delete whole", changes=True), True),
     ("`kez`, `remove` of every other element", edit("remove/type=line whole", changes=True), True),
+    ("`kez`, `modify length=40` of those 500,000 lines",
+     edit("modify length=40 whole/type=3", changes=True, peers=["md5sum lines.dgn"]), True),
 ]
 
 

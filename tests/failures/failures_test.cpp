@@ -311,7 +311,9 @@ TEST_F(EditorFailures, AKillIsUndoneByTheNextOpen) {
             EXPECT_EQ(outcome.status, 0) << outcome.output;
             const bool undone = outcome.output.find("KeZ-I-UNDONE: File <") != std::string::npos;
             expectOldOrNew();
-            if (undone) EXPECT_EQ(readFile("a.dgn"), before["a.dgn"]);
+            if (undone) {
+                EXPECT_EQ(readFile("a.dgn"), before["a.dgn"]);
+            }
         }
     }
 }

@@ -58,9 +58,11 @@ void cmd_undelete(EditedFile& file, const Selection& selection) {
 void cmd_modify(EditedFile& file, const Modification& change, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     Tally modified(kKez<"MODIFIED">, kKez<"MODTOTAL">);
-    const CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
+    SizeChanges resized(file.design);
+    CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
         if (element.elemClass().modify(element, change) && designFile_writeCurrent(element).ok()) modified.add(number);
     });
+    if (const CondValue status = resized.apply(); !status.ok()) ending = status;
     if (search_endChanges(file, ending)) modified.printTotalApart();
 }
 

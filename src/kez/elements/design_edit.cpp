@@ -1,5 +1,10 @@
 // Changing a design file: writing an element back, and the changes of size that move the rest of the file.
+//
+// Every change of size is a list of ranges of the file, ascending and apart, each to be replaced by other bytes (none
+// for a removal). A SizePlan gathers them with the headers round them, and `rearrange` then moves each other byte once.
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,22 +38,6 @@ CondValue designFile_setFileSize(DesignFile& file, u32 size) {
 }
 
 // ---- All or nothing ----
-
-struct HeaderChange {
-    ElementPlace place;
-    i32 change = 0;
-};
-
-// Keeps what a change of size is about to overwrite: every byte from `from` on, and the headers round it.
-CondValue beginChangeOfSize(DesignFile& file, u32 from, std::span<const HeaderChange> headers) {
-    std::vector<ByteRange> ranges{{from, file.size}};
-    for (const HeaderChange& header : headers) {
-        ranges.push_back({header.place.offset, header.place.offset + kMaxElementSize});
-    }
-    const CondValue status = rollback_begin(file.rollback, file.records.data, file.size, ranges);
-    if (!status.ok()) msgFac_signal(kDgn<"NOROLLBACK">, rollback_pathOf(designFile_fsFile(file)));
-    return noteWrite(file, status);
-}
 
 // After a failure: the command's changes are taken back, and what the editor knew of the file is read anew.
 void undoCommand(DesignFile& file) {
@@ -86,152 +75,206 @@ void rechain(DesignFile& file, ElementPlace place, u32 oldSize) {
     file.endOfDesign.reset();
 }
 
-// ---- The headers round a change of size ----
+// ---- Moving each byte once ----
 
-// Adds up, for every header that a walk passes, by how much the elements in it change. It keeps a nest of its own,
-// since headers that are too deep for that of a context must stay right too.
-class HeaderChanges {
-public:
-    void pass(const ElementContext& element, i32 change) {
-        closeUpTo(element.offset());
-        if (!open_.empty()) open_.back().change += change;
-        lastOffset_ = element.offset();
-        lastChange_ = change;
-
-        if (element.extent() > element.size()) {
-            const u32 end = element.offset() + element.extent();
-            open_.push_back({.place = {element.number(), element.offset()},
-                             .ownEnd = end,
-                             .end = open_.empty() ? end : std::min(end, open_.back().end)});
-        }
-    }
-
-    std::vector<HeaderChange> finish() {
-        closeUpTo(~u32{0});
-        return std::move(closed_);
-    }
-
-private:
-    struct OpenHeader {
-        ElementPlace place;
-        u32 ownEnd = 0;
-        u32 end = 0;  // no later than those of the headers round it
-        i32 change = 0;
-    };
-
-    void closeUpTo(u32 offset) {
-        while (!open_.empty() && open_.back().end <= offset) {
-            const OpenHeader header = open_.back();
-            open_.pop_back();
-            if (header.change != 0) closed_.push_back({header.place, header.change + uncountedLoss(header)});
-            if (!open_.empty()) open_.back().change += header.change;
-        }
-    }
-
-    // A header that ends inside its last element cannot lose more of that than it counts, or it would lose others.
-    i32 uncountedLoss(const OpenHeader& header) const {
-        return static_cast<i32>(std::max<i64>(-i64{lastChange_} - (header.ownEnd - lastOffset_), 0));
-    }
-
-    std::vector<OpenHeader> open_;
-    std::vector<HeaderChange> closed_;
-    u32 lastOffset_ = 0;  // of the element that was passed last
-    i32 lastChange_ = 0;
-};
-
-// Walks from the outermost header round the current element up to the last element that changes, and asks
-// `changeOf(element)` how many bytes each gains.
-template <typename ChangeOf>
-Outcome<std::vector<HeaderChange>> planHeaders(DesignFile& file, u32 lastNumber, ChangeOf changeOf) {
-    const ElementContext& first = file.current;
-    ElementContext element(file);
-    CondValue status = first.isNested() ? element.readAt(first.enclosing()[0].offset, first.enclosing()[0].number)
-                                        : element.readAt(first.offset(), first.number());
-    HeaderChanges changes;
-    for (; status.ok(); status = element.step()) {
-        changes.pass(element, changeOf(element));
-        if (element.number() == lastNumber) break;
-    }
-    const bool designEnded = status == kDgn<"EOD"> || status == kFs<"EOF">;
-    return {designEnded ? kSuccess : status, changes.finish()};
-}
-
-enum class Run { Trial, Real };
-
-CondValue adjustHeaders(DesignFile& file, std::span<const HeaderChange> changes, Run run) {
-    ElementContext header(file);
-    for (const auto& [place, change] : changes) {
-        CondValue status = header.readAt(place.offset, place.number);
-        const CGrp* complex = header.elemClass().asComplexHeader();
-        if (status.ok() && !(complex && complex->adjustComplexSize(header, change))) status = kDgn<"NOSPACE">;
-        if (status.ok() && run == Run::Real) status = designFile_writeCurrent(header);
-        if (!status.ok()) return status;
-    }
-    return kSuccess;
-}
-
-// ---- Moving the tail ----
-
-// Bytes that are to leave the file.
-struct Gap {
+// A range of the file, and the bytes that are to take its place.
+struct Piece {
     u32 start = 0;
     u32 end = 0;
+    std::span<u8> bytes;
+
+    i64 growth() const { return i64{static_cast<u32>(bytes.size())} - (end - start); }
 };
 
-// Moves what lies between and behind the gaps, which ascend, to the front. Each byte moves once.
-CondValue closeGaps(DesignFile& file, std::span<const Gap> gaps) {
-    const u32 tailStart = gaps.front().end;
-    ProgressBar bar = progress_start(file.size - tailStart);
-    std::vector<u8> chunk;
-    u32 target = gaps.front().start;
-    CondValue status = kSuccess;
-
-    for (size_t i = 0; i < gaps.size(); ++i) {
-        const u32 end = i + 1 < gaps.size() ? gaps[i + 1].start : file.size;
-        for (u32 source = gaps[i].end; source < end && status.ok();) {
-            const u32 length = std::min(end - source, kChunkSize);
-            chunk.resize(chunk.size() + length);
-            status = designFile_readBytes(file, source, std::span(chunk).last(length));
-            source += length;
-            if (status.ok() && chunk.size() >= kChunkSize) {
-                status = put(file, target, chunk);
-                target += static_cast<u32>(chunk.size());
-                chunk.clear();
-                progress_update(bar, source - tailStart);
-            }
+// Keeps what a change of size is about to overwrite. A piece that neither grows nor shrinks, as a header whose count
+// changes, is rewritten in place; from the first that does on, every byte may move.
+CondValue beginChangeOfSize(DesignFile& file, std::span<const Piece> pieces) {
+    std::vector<ByteRange> ranges;
+    for (const Piece& piece : pieces) {
+        if (piece.growth() != 0) {
+            ranges.push_back({piece.start, file.size});
+            break;
         }
+        ranges.push_back({piece.start, piece.end});
     }
-    if (status.ok()) status = put(file, target, chunk);
-    progress_update(bar, bar.total);
-    progress_end(bar);
-    return status.ok() ? designFile_setFileSize(file, target + static_cast<u32>(chunk.size()))
-                       : noteWrite(file, status);
-}
-
-// Moves the bytes from an offset on to the back. The file gets its room before the first of them moves.
-CondValue openGap(DesignFile& file, u32 offset, u32 distance) {
-    const u32 oldSize = file.size;
-    if (distance > kMaxDesignFileSize - oldSize) return kDgn<"NOSPACE">;
-    CondValue status = designFile_setFileSize(file, oldSize + distance);
-    if (!status.ok()) return status;
-
-    ProgressBar bar = progress_start(oldSize - offset);
-    std::vector<u8> chunk;
-    for (u32 source = oldSize; source > offset && status.ok();) {
-        chunk.resize(std::min(source - offset, kChunkSize));
-        source -= static_cast<u32>(chunk.size());
-        status = designFile_readBytes(file, source, chunk);
-        if (status.ok()) status = put(file, source + distance, chunk);
-        progress_update(bar, oldSize - source);
-    }
-    progress_end(bar);
+    const CondValue status = rollback_begin(file.rollback, file.records.data, file.size, ranges);
+    if (!status.ok()) msgFac_signal(kDgn<"NOROLLBACK">, rollback_pathOf(designFile_fsFile(file)));
     return noteWrite(file, status);
 }
 
-CondValue designFile_shiftTail(DesignFile& file, u32 from, u32 to) {
-    if (to == from) return kSuccess;
-    return to > from ? openGap(file, from, to - from) : closeGaps(file, {{Gap{to, from}}});
+// Bytes that stay where they are while more are added.
+class ByteStore {
+public:
+    std::span<u8> add(std::span<const u8> bytes) {
+        if (blocks_.empty() || kBlockSize - used_ < bytes.size()) {
+            blocks_.push_back(std::make_unique<u8[]>(std::max(kBlockSize, bytes.size())));
+            used_ = 0;
+        }
+        const std::span<u8> kept(blocks_.back().get() + used_, bytes.size());
+        std::ranges::copy(bytes, kept.begin());
+        used_ += bytes.size();
+        return kept;
+    }
+
+private:
+    static constexpr size_t kBlockSize = size_t{1} << 20;
+    std::vector<std::unique_ptr<u8[]>> blocks_;
+    size_t used_ = 0;
+};
+
+enum class Pass { None, Front, Back };
+
+// A stretch of the new file: bytes of a piece, or bytes that the old file has at `source`.
+struct Run {
+    u32 destination = 0;
+    u32 length = 0;
+    const u8* bytes = nullptr;
+    u32 source = 0;
+    Pass pass = Pass::None;
+};
+
+Pass passOf(i64 shift) { return shift < 0 ? Pass::Front : shift > 0 ? Pass::Back : Pass::None; }
+
+// The new file from the first piece on, in `order`: each piece's bytes, then what follows it in the old file up to the
+// next piece.
+//
+// Runs that move to the front are copied first, in ascending order, and those that move to the back then, in descending
+// order. No run then overwrites a source that is still to be read: one that moves to the front lands behind every
+// earlier source that has not moved yet, since those move back or stay, and ahead of its own source and all later ones;
+// the other way round for one that moves back. A piece's bytes are written in the pass of what follows them, since they
+// reach into its source when it moves back.
+template <typename Visit>
+void forEachRun(std::span<const Piece> pieces, u32 fileSize, Pass order, Visit visit) {
+    const auto runsOf = [&](size_t i, i64 shiftBefore) {
+        const Piece& piece = pieces[i];
+        const i64 shift = shiftBefore + piece.growth();
+        const u32 keptEnd = i + 1 < pieces.size() ? pieces[i + 1].start : fileSize;
+        return std::pair<Run, Run>{
+            {static_cast<u32>(piece.start + shiftBefore), static_cast<u32>(piece.bytes.size()), piece.bytes.data(), 0,
+             shift > 0 ? Pass::Back : Pass::Front},
+            {static_cast<u32>(piece.end + shift), keptEnd - piece.end, nullptr, piece.end, passOf(shift)}};
+    };
+    i64 shift = 0;
+    if (order == Pass::Front) {
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const auto [bytes, kept] = runsOf(i, shift);
+            visit(bytes);
+            visit(kept);
+            shift += pieces[i].growth();
+        }
+        return;
+    }
+    for (const Piece& piece : pieces) shift += piece.growth();
+    for (size_t i = pieces.size(); i-- > 0;) {
+        shift -= pieces[i].growth();
+        const auto [bytes, kept] = runsOf(i, shift);
+        visit(kept);
+        visit(bytes);
+    }
 }
+
+// Copies runs through two buffers: one that reads the old bytes in large pieces, and one that gathers what is to be
+// written at one place. Reading early and writing late can only keep the order of `forEachRun` safe.
+class Mover {
+public:
+    Mover(DesignFile& file, ProgressBar& bar) : file_(file), bar_(bar) {}
+
+    CondValue move(std::span<const Piece> pieces, u32 fileSize) {
+        for (const Pass pass : {Pass::Front, Pass::Back}) {
+            forEachRun(pieces, fileSize, pass, [&](const Run& run) {
+                if (run.pass == pass) add(run, pass);
+            });
+            flush();
+        }
+        return status_;
+    }
+
+private:
+    // In the front pass the buffer fills from its start and `destination_` is where that goes; in the back pass from
+    // its end, and `destination_` is where that ends.
+    void add(const Run& run, Pass pass) {
+        if (run.length == 0) return;
+        pass_ = pass;
+        const bool forward = pass == Pass::Front;
+        const u32 meets = forward ? run.destination : run.destination + run.length;
+        if (used_ != 0 && meets != (forward ? destination_ + used_ : destination_ - used_)) flush();
+        if (used_ == 0) destination_ = meets;
+        for (u32 done = 0; done < run.length && status_.ok();) {
+            if (used_ == kChunkSize) flush();
+            const u32 length = std::min(run.length - done, kChunkSize - used_);
+            const u32 at = forward ? done : run.length - done - length;
+            const std::span<u8> target =
+                std::span(buffer_).subspan(forward ? used_ : kChunkSize - used_ - length, length);
+            if (run.bytes) {
+                std::copy_n(run.bytes + at, length, target.begin());
+            } else {
+                copyOld(run.source + at, target, forward);
+            }
+            used_ += length;
+            done += length;
+        }
+    }
+
+    void copyOld(u32 offset, std::span<u8> target, bool forward) {
+        const auto length = static_cast<u32>(target.size());
+        if (offset < oldAt_ || offset + length > oldAt_ + old_.size()) {
+            const u32 end = offset + length;
+            oldAt_ = forward ? offset : end - std::min(end, kChunkSize);
+            old_.resize(forward ? std::max(length, std::min(kChunkSize, file_.size - offset)) : end - oldAt_);
+            status_ = designFile_readBytes(file_, oldAt_, old_);
+        }
+        std::copy_n(old_.begin() + (offset - oldAt_), length, target.begin());
+    }
+
+    void flush() {
+        if (used_ == 0) return;
+        const bool forward = pass_ == Pass::Front;
+        const u32 start = forward ? destination_ : destination_ - used_;
+        const std::span<const u8> bytes = std::span(buffer_).subspan(forward ? 0 : kChunkSize - used_, used_);
+        if (status_.ok()) status_ = put(file_, start, bytes);
+        destination_ = forward ? destination_ + used_ : start;
+        moved_ += used_;
+        used_ = 0;
+        progress_update(bar_, moved_);
+    }
+
+    DesignFile& file_;
+    ProgressBar& bar_;
+    CondValue status_ = kSuccess;
+    Pass pass_ = Pass::None;
+    std::vector<u8> buffer_ = std::vector<u8>(kChunkSize);
+    u32 used_ = 0;
+    u32 destination_ = 0;
+    std::vector<u8> old_;
+    u32 oldAt_ = 0;
+    u64 moved_ = 0;
+};
+
+// Puts the bytes of each piece in place of its range and moves everything between and behind them. The file gets its
+// room before anything moves when it grows, and is cut when all has moved when it shrinks.
+CondValue rearrange(DesignFile& file, std::span<const Piece> pieces) {
+    const u32 oldSize = file.size;
+    i64 growth = 0;
+    u64 total = 0;
+    bool anyMoves = false;
+    forEachRun(pieces, oldSize, Pass::Front, [&](const Run& run) {
+        if (run.pass != Pass::None) total += run.length;
+        anyMoves |= !run.bytes && run.pass != Pass::None && run.length != 0;
+    });
+    for (const Piece& piece : pieces) growth += piece.growth();
+    const auto newSize = static_cast<u32>(oldSize + growth);
+    if (newSize > oldSize) {
+        if (const CondValue status = designFile_setFileSize(file, newSize); !status.ok()) return status;
+    }
+
+    ProgressBar bar = anyMoves ? progress_start(total) : ProgressBar{};
+    const CondValue status = Mover(file, bar).move(pieces, oldSize);
+    if (anyMoves) progress_end(bar);
+    if (!status.ok()) return noteWrite(file, status);
+    return newSize < oldSize ? designFile_setFileSize(file, newSize) : kSuccess;
+}
+
+// ---- Planning ----
 
 // The end of an element's bytes in the file, which may cut it off.
 u32 storedEnd(const ElementContext& element) {
@@ -259,6 +302,193 @@ CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
 }
 
 }  // namespace
+
+// Walks the file once, from the outermost header round the first element that changes to the last, and adds up for
+// every header that it passes by how much the elements in it change. It keeps a nest of its own, since headers that are
+// too deep for that of a context must stay right too.
+class SizePlan {
+public:
+    explicit SizePlan(DesignFile& file) : file_(file), probe_(file) {}
+
+    // Where the walk begins. Only the first call counts.
+    CondValue start(const ElementContext& first) {
+        if (started_) return kSuccess;
+        const CondValue status = first.isNested()
+                                     ? probe_.readAt(first.enclosing()[0].offset, first.enclosing()[0].number)
+                                     : probe_.readAt(first.offset(), first.number());
+        started_ = status.ok();
+        return status;
+    }
+
+    // The element of this number, behind all that were added before, is to have these bytes; none remove it. NOSPACE,
+    // with nothing noted, when a header round it could not count the change or the file would grow too large.
+    CondValue add(u32 number, std::span<const u8> bytes) {
+        if (const CondValue status = walkTo(number); !status.ok()) return status;
+        closeUpTo(probe_.offset());
+        const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
+        if (growth_ + change > i64{kMaxDesignFileSize} - file_.size || !canCount(change)) return kDgn<"NOSPACE">;
+
+        growth_ += change;
+        if (changes_.empty()) first_ = {number, probe_.offset()};
+        changes_.push_back({probe_.offset(), storedEnd(probe_), store_.add(bytes)});
+        pass(probe_, change);
+        passed_ = true;
+        return kSuccess;
+    }
+
+    // Makes every change that was added, and starts anew. What moved is read anew; the caller chooses the current
+    // element.
+    CondValue apply() {
+        if (changes_.empty()) return kSuccess;
+        closeUpTo(~u32{0});
+        std::vector<Piece> pieces = std::move(changes_);
+        if (!headerPieces_.empty()) {
+            const size_t elements = pieces.size();
+            std::ranges::sort(headerPieces_, {}, &Piece::start);
+            pieces.insert(pieces.end(), headerPieces_.begin(), headerPieces_.end());
+            std::ranges::inplace_merge(pieces, pieces.begin() + static_cast<ptrdiff_t>(elements), {}, &Piece::start);
+        }
+        const ByteStore store = std::move(store_);
+        const ElementPlace first = first_;
+        const bool failed = failed_;
+        reset();
+        if (failed) return kDgn<"NOSPACE">;
+
+        // All is planned. From here on the file is written, from first.offset on and nowhere before.
+        CondValue status = beginChangeOfSize(file_, pieces);
+        if (status.ok()) status = rearrange(file_, pieces);
+        return settle(file_, first, status);
+    }
+
+private:
+    struct OpenHeader {
+        ElementContext header;  // with the bytes that it is to have
+        u32 ownEnd = 0;
+        u32 end = 0;  // no later than those of the headers round it
+        i32 change = 0;
+        std::optional<size_t> replaced;  // its change, when it has one of its own
+    };
+
+    void reset() {
+        started_ = passed_ = failed_ = false;
+        growth_ = 0;
+        changes_.clear();
+        headerPieces_.clear();
+        store_ = {};
+        open_.clear();
+    }
+
+    // Passes every element before the one of that number, at which the probe then is.
+    CondValue walkTo(u32 number) {
+        while (probe_.number() < number) {
+            if (!passed_) {
+                closeUpTo(probe_.offset());
+                pass(probe_, 0);
+            }
+            passed_ = false;
+            if (const CondValue status = probe_.step(); !status.ok()) return status;
+        }
+        return probe_.number() == number && !passed_ ? kSuccess : kDgn<"NOTFOUND">;
+    }
+
+    // Whether every header round the probe could count a change of its size, with the changes that it has already.
+    bool canCount(i32 change) const {
+        if (change == 0) return true;
+        i64 pending = change;
+        for (auto open = open_.rbegin(); open != open_.rend(); ++open) {
+            pending += open->change;
+            if (isRemoved(*open)) continue;
+            ElementContext trial = open->header;
+            if (!adjustCount(trial, pending)) return false;
+        }
+        return true;
+    }
+
+    void pass(const ElementContext& element, i32 change) {
+        if (!open_.empty()) open_.back().change += change;
+        lastOffset_ = element.offset();
+        lastChange_ = change;
+        if (element.extent() <= element.size()) return;
+
+        const u32 end = element.offset() + element.extent();
+        OpenHeader& header = open_.emplace_back(
+            OpenHeader{.header = element, .ownEnd = end, .end = open_.empty() ? end : std::min(end, open_.back().end)});
+        if (!changes_.empty() && changes_.back().start == element.offset()) {
+            header.replaced = changes_.size() - 1;
+            header.header.takeBytes(changes_.back().bytes);
+        }
+    }
+
+    void closeUpTo(u32 offset) {
+        while (!open_.empty() && open_.back().end <= offset) {
+            OpenHeader header = std::move(open_.back());
+            open_.pop_back();
+            if (header.change != 0) adjust(header, header.change + uncountedLoss(header));
+            if (!open_.empty()) open_.back().change += header.change;
+        }
+    }
+
+    // A header that ends inside its last element cannot lose more of that than it counts, or it would lose others.
+    i32 uncountedLoss(const OpenHeader& header) const {
+        return static_cast<i32>(std::max<i64>(-i64{lastChange_} - (header.ownEnd - lastOffset_), 0));
+    }
+
+    // Gives a header its new count: in the bytes that it is to have anyway, or as a piece of its own.
+    void adjust(OpenHeader& open, i32 change) {
+        ElementContext& header = open.header;
+        if (isRemoved(open)) return;
+        if (!adjustCount(header, change)) {
+            failed_ = true;
+            return;
+        }
+        const std::span<const u8> adjusted = header.bytes();
+        if (open.replaced) {
+            std::ranges::copy(adjusted, changes_[*open.replaced].bytes.begin());
+            return;
+        }
+        if (header.offset() < first_.offset) first_ = {header.number(), header.offset()};
+        headerPieces_.push_back(
+            {header.offset(), header.offset() + static_cast<u32>(adjusted.size()), store_.add(adjusted)});
+    }
+
+    static bool adjustCount(ElementContext& header, i64 change) {
+        const CGrp* complex = header.elemClass().asComplexHeader();
+        return complex && complex->adjustComplexSize(header, change);
+    }
+
+    bool isRemoved(const OpenHeader& open) const { return open.replaced && changes_[*open.replaced].bytes.empty(); }
+
+    DesignFile& file_;
+    ElementContext probe_;  // at the next element to pass, unless `passed_`
+    bool started_ = false;
+    bool passed_ = false;
+    bool failed_ = false;
+    i64 growth_ = 0;
+    std::vector<Piece> changes_;  // of the elements, ascending
+    std::vector<Piece> headerPieces_;
+    ByteStore store_;     // the bytes of all pieces
+    ElementPlace first_;  // of the lowest piece
+    std::vector<OpenHeader> open_;
+    u32 lastOffset_ = 0;  // of the element that was passed last
+    i32 lastChange_ = 0;
+};
+
+SizeChanges::SizeChanges(DesignFile& file) : file_(file), plan_(std::make_unique<SizePlan>(file)) {
+    file.gathering = plan_.get();
+}
+
+SizeChanges::~SizeChanges() {
+    if (file_.gathering == plan_.get()) file_.gathering = nullptr;
+}
+
+CondValue SizeChanges::apply() {
+    if (file_.gathering != plan_.get()) return kSuccess;
+    file_.gathering = nullptr;
+    const u32 current = file_.current.number();
+    const CondValue status = plan_->apply();
+    if (current != 0) designFile_position(file_, current);
+    return status;
+}
 
 CondValue designFile_flush(DesignFile& file) {
     noteWrite(file, fs_blockFlush(file.records.data));
@@ -323,49 +553,49 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     if (bytes.size() < sizeof(ElementPrefix) || bytes.size() > kMaxElementSize || bytes.size() % kWordSize != 0) {
         return kDgn<"NOSPACE">;
     }
-    const auto size = static_cast<u32>(bytes.size());
     std::vector<u8> replacement(bytes.begin(), bytes.end());
     ElementPrefix& prefix = *MutableByteView(replacement).at<ElementPrefix>(0);
     if (prefix.identity == kEndOfDesignWord) return kDgn<"EOD">;
-    prefix.wordsToFollow = static_cast<u16>(element_wordsToFollow(size));
+    prefix.wordsToFollow = static_cast<u16>(element_wordsToFollow(static_cast<u32>(bytes.size())));
 
-    const ElementPlace place{file.current.number(), file.current.offset()};
-    const u32 oldEnd = storedEnd(file.current);
-    const auto headers = planHeaders(file, place.number, [&](const ElementContext& element) {
-        return element.number() == place.number ? static_cast<i32>(size - element.size()) : 0;
-    });
-    CondValue status = headers.ok() ? adjustHeaders(file, headers.value, Run::Trial) : headers.status;
-    if (!status.ok()) return status;
+    // The first element is changed at once, as it comes first anyway: reading it anew checks the file's header, and
+    // what that finds belongs to this change.
+    ElementContext& element = file.current;
+    const u32 number = element.number();
+    const bool gathered = file.gathering && number != 1;
+    std::optional<SizePlan> own;
+    SizePlan& plan = gathered ? *file.gathering : own.emplace(file);
+    CondValue status = plan.start(element);
+    if (status.ok()) status = plan.add(number, replacement);
+    if (!status.ok() || gathered) return status.ok() ? element.readAgain() : status;
 
-    status = beginChangeOfSize(file, place.offset, headers.value);
-    if (status.ok()) status = designFile_shiftTail(file, oldEnd, place.offset + size);
-    if (status.ok()) status = put(file, place.offset, replacement);
-    if (status.ok()) status = adjustHeaders(file, headers.value, Run::Real);
-    return settle(file, place, status);
+    status = plan.apply();
+    if (file.current.number() != 0) designFile_position(file, number);
+    return status;
 }
 
 CondValue designFile_removeElements(DesignFile& file, std::span<const u32> numbers) {
     if (numbers.empty()) return kSuccess;
+    if (file.gathering) {
+        if (const CondValue status = file.gathering->apply(); !status.ok()) return status;
+    }
     CondValue status = designFile_position(file, numbers.front());
     if (status.ok()) status = checkChangeable(file);
     if (!status.ok()) return status;
 
-    const ElementPlace first{file.current.number(), file.current.offset()};
-    std::vector<Gap> gaps;
+    SizePlan plan(file);
+    status = plan.start(file.current);
     u32 removed = 0;
-    const auto headers = planHeaders(file, numbers.back(), [&](const ElementContext& element) {
-        if (element.number() != numbers[removed]) return 0;
-        ++removed;
-        if (gaps.empty() || gaps.back().end != element.offset()) gaps.push_back({element.offset()});
-        gaps.back().end = storedEnd(element);
-        return -static_cast<i32>(element.size());
-    });
-    if (!headers.ok() || gaps.empty()) return headers.status;
+    for (; status.ok() && removed < numbers.size(); ++removed) {
+        status = plan.add(numbers[removed], {});
+    }
+    if (status == kDgn<"EOD"> || status == kFs<"EOF">) {
+        --removed;  // the design ended before this one, which is no element
+        status = kSuccess;
+    }
+    if (!status.ok() || removed == 0) return status;
 
-    status = beginChangeOfSize(file, gaps.front().start, headers.value);
-    if (status.ok()) status = adjustHeaders(file, headers.value, Run::Real);
-    if (status.ok()) status = closeGaps(file, gaps);
-    status = settle(file, first, status);
+    status = plan.apply();
     if (file.current.number() != 0) designFile_position(file, numbers[removed - 1] + 1 - removed);
     return status;
 }

@@ -4,9 +4,11 @@
 // is cut back by a change that renumbers them. Elements count from 1, and the end-of-design marker has a number too.
 //
 // Changes lie in the window until designFile_flush. A command that changes many elements notes their marks first and
-// then goes from mark to mark, or hands their numbers to designFile_removeElements.
+// then goes from mark to mark, or hands their numbers to designFile_removeElements. Its changes of size are gathered
+// (SizeChanges), so that the rest of the file moves once.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -30,6 +32,8 @@ struct ElementPlace {
     u32 offset = 0;
 };
 
+class SizePlan;
+
 struct DesignFile {
     DesignFile() = default;
     DesignFile(const DesignFile&) = delete;
@@ -44,6 +48,7 @@ struct DesignFile {
     FileHeaderValues header;
     DesignTables tables;
     ElementContext current{*this};
+    SizePlan* gathering = nullptr;  // while a command gathers its changes of size (SizeChanges)
 
     // In force for the command that is running.
     DisplaySettings display;
@@ -151,11 +156,32 @@ CondValue designFile_demarcate(DesignFile& file);
 CondValue designFile_writePrefix(DesignFile& file, const ElementPrefix& prefix);
 
 // Gives the current element these bytes and their length, moves the rest of the file, and corrects every header round
-// it. NOSPACE, with nothing changed, for a length that is odd, below 4 or above 1536, or that a header could not count.
+// it. NOSPACE, with nothing changed, for a length that is odd, below 4 or above 1536, that a header could not count, or
+// that would make the file too large. While changes are gathered (SizeChanges) the change is only noted, and the
+// element is read anew as the file still has it.
 CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes);
 
 // Cuts out the elements of these ascending numbers in one pass over the rest of the file, and corrects every header
-// round them. The marker stays. The element that followed the last of them becomes current.
+// round them. The marker stays. The element that followed the last of them becomes current. Changes that were being
+// gathered are made first.
 CondValue designFile_removeElements(DesignFile& file, std::span<const u32> numbers);
+
+// Gathers the changes of size that one command makes, so that the rest of the file moves once for all of them, and each
+// byte of it once. Until apply, no element moves or is renumbered, and the elements must be changed in ascending order.
+// The first element is changed at once, since reading it anew checks the file's header and tells what is wrong with it.
+class SizeChanges {
+public:
+    explicit SizeChanges(DesignFile& file);
+    ~SizeChanges();
+    SizeChanges(const SizeChanges&) = delete;
+    SizeChanges& operator=(const SizeChanges&) = delete;
+
+    // Makes the changes and ends the gathering. The element that was current stays so.
+    CondValue apply();
+
+private:
+    DesignFile& file_;
+    std::unique_ptr<SizePlan> plan_;
+};
 
 }  // namespace qrx::kez

@@ -168,9 +168,14 @@ VerifyVerdict EHdr::verify(const ElementContext& element, const VerifySettings& 
     if (isUnwantedType(element, settings)) verdict.report(kDgn<"ETYPUSER">, element.type());
     verdict.raise(checkFileOpening(element));
 
-    verdict.raise(checkNesting(element).verdict);
-    if (descriptor_.nesting == Nesting::Required && !element.isNested()) verdict.report(kDgn<"NESTREQD">);
-    if (descriptor_.nesting == Nesting::Never && element.isNested()) verdict.report(kDgn<"NESTNEVR">, element.type());
+    const NestingCheck nesting = checkNesting(element);
+    verdict.raise(nesting.verdict);
+    if (!nesting.placeJudged && descriptor_.nesting == Nesting::Required && !element.isNested()) {
+        verdict.report(kDgn<"NESTREQD">);
+    }
+    if (!nesting.placeJudged && descriptor_.nesting == Nesting::Never && element.isNested()) {
+        verdict.report(kDgn<"NESTNEVR">, element.type());
+    }
 
     verdict.raise(checkLength(element));
     if (element.type() == kInvalidType) verdict.report(kDgn<"ETYP0">);

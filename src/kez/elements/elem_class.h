@@ -115,7 +115,8 @@ enum class FieldCode : u32 {
 
 struct NestingCheck {
     VerifyVerdict verdict;
-    bool nested = false;  // what the element's complex bit should say
+    bool nested = false;       // what the element's complex bit should say
+    bool placeJudged = false;  // whether the element may stand where it does has been checked, and told
 };
 
 class EHdr {

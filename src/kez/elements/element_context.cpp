@@ -32,6 +32,19 @@ std::span<u8> ElementContext::writableBytes(size_t from, size_t to) {
     return std::span(bytes_).subspan(static_cast<size_t>(held.data() - bytes_.data()), held.size());
 }
 
+void ElementContext::takeBytes(std::span<const u8> bytes) {
+    const auto held = static_cast<u32>(std::min<size_t>(bytes.size(), kMaxElementSize));
+    std::copy_n(bytes.begin(), held, bytes_.begin());
+    if (held < loadedSize_) std::fill_n(bytes_.begin() + held, loadedSize_ - held, u8{0});
+    loadedSize_ = held;
+    class_ = &ehdr_classOf(*this);
+}
+
+CondValue ElementContext::readAgain() {
+    const ByteView mapped = map(offset_);
+    return mapped.empty() ? mapFailure(offset_) : load(mapped, offset_, number_);
+}
+
 u32 ElementContext::extent() const {
     return class_->isComplexHeader() && isActive() ? class_->asComplexHeader()->complexSize(*this) : 0;
 }

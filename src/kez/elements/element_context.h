@@ -183,6 +183,12 @@ public:
         return place != nullptr;
     }
 
+    // Holds other bytes, as the element is to have them after a change of size. Nothing of the file changes.
+    void takeBytes(std::span<const u8> bytes);
+
+    // Reads the element's bytes anew where it stands, and drops the changes that were not written.
+    CondValue readAgain();
+
     // ---- Moving. These go by the file's bytes alone, and leave its index and its current element as they are ----
 
     // Reads the element at an offset as one at top level. The marker is read, and answers EOD. After any other

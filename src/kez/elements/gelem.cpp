@@ -105,7 +105,7 @@ VerifyVerdict NGElem::verify(const ElementContext& element, const VerifySettings
 }
 
 NestingCheck NGElem::checkNesting(const ElementContext& element) const {
-    NestingCheck check;
+    NestingCheck check{.placeJudged = true};
     if (element.isComplex()) check.verdict.report(kDgn<"CBITUNST">);
     if (element.isNested()) check.verdict.report(kDgn<"NESTNEVR">, element.type());
     return check;

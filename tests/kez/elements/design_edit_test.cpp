@@ -101,6 +101,96 @@ TEST(Resize, OfAFileThatCannotGrowIsReportedAndChangesNothing) {
     EXPECT_EQ(design.saved().bytes, small.bytes);
 }
 
+// Elements of these sizes, each behind so many lines, some of them in a cell that may have grown too. A run of 6000
+// lines is longer than the window and than one chunk of a move.
+struct Layout {
+    std::vector<u32> sizes;
+    std::vector<u32> linesBefore;
+    size_t cellFrom = 0;  // the elements from here on are in the cell
+    u32 cellGrowth = 0;
+};
+
+Design layoutDesign(const Layout& layout, std::vector<u32>* numbers = nullptr) {
+    DesignBuilder builder(DesignKind::Design2d);
+    u32 cell = 0;
+    for (size_t i = 0; i < layout.sizes.size(); ++i) {
+        if (i == layout.cellFrom) {
+            cell = builder.open(builder.cell("C").appendBytes(std::vector<u8>(layout.cellGrowth)));
+            if (numbers) numbers->push_back(cell);
+        }
+        for (u32 line = 0; line < layout.linesBefore[i]; ++line) builder.add(builder.line(kFrom, {1, 1}));
+        const u32 number = builder.add(bareDimension(layout.sizes[i]));
+        if (numbers) numbers->push_back(number);
+    }
+    if (layout.cellFrom < layout.sizes.size()) builder.close();
+    builder.add(builder.line(kFrom, kTo));
+    Design design = builder.finish();
+
+    // A header that grows keeps its index to attributes: what it gains follows its data.
+    if (cell != 0) design.at<DisplayHeader>(cell).attributeIndex -= static_cast<u16>(layout.cellGrowth / kWordSize);
+    return design;
+}
+
+TEST(SizeChanges, MoveTheRestOfTheFileOnceForAllElements) {
+    constexpr size_t kNoCell = 99;
+    const struct {
+        const char* what;
+        Layout before;
+        std::vector<u32> after;
+        u32 cellGrowth = 0;
+    } cases[] = {
+        {"grow", {{40, 40, 40}, {0, 3, 0}, kNoCell}, {1536, 100, 48}},
+        {"shrink", {{1536, 100, 48}, {0, 3, 0}, kNoCell}, {40, 40, 40}},
+        {"shrink, grow, shrink", {{100, 100, 100}, {2, 2, 2}, kNoCell}, {40, 1536, 40}},
+        {"grow, shrink, grow, shrink", {{100, 1536, 40, 1536}, {0, 0, 1, 0}, kNoCell}, {1536, 40, 1536, 40}},
+        {"neighbours that even out", {{40, 80, 60}, {0, 0, 0}, kNoCell}, {80, 40, 60}},
+        {"long stretches both ways", {{100, 1536, 100}, {6000, 6000, 6000}, kNoCell}, {1536, 40, 40}},
+        {"a cell and what is in it", {{100, 100, 100}, {1, 1, 1}, 1}, {40, 1536, 100}, 20},
+        {"in a cell, behind a thousand lines", {{100, 100, 100}, {0, 1000, 0}, 0}, {1536, 40, 1400}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        std::vector<u32> numbers;
+        OpenDesign design(layoutDesign(row.before, &numbers));
+        Layout after = row.before;
+        after.sizes = row.after;
+        after.cellGrowth = row.cellGrowth;
+
+        SizeChanges gathered(design.file());
+        const bool inCell = row.before.cellFrom < row.before.sizes.size();
+        for (size_t i = 0; i < row.after.size(); ++i) {
+            const size_t place = i + (inCell && i >= row.before.cellFrom ? 1 : 0);
+            if (inCell && i == row.before.cellFrom && row.cellGrowth != 0) {
+                const u32 cellSize = design.at(numbers[place - 1]).size() + row.cellGrowth;
+                EXPECT_TRUE(
+                    design.modify(numbers[place - 1], lengthOf(static_cast<i32>(element_wordsToFollow(cellSize)))));
+            }
+            EXPECT_TRUE(design.modify(numbers[place], lengthOf(static_cast<i32>(element_wordsToFollow(row.after[i])))));
+        }
+        const u32 current = design.file().current.number();
+        EXPECT_TRUE(design.saved().bytes == layoutDesign(row.before).bytes) << "changed before apply";
+        EXPECT_TRUE(gathered.apply().ok());
+        EXPECT_EQ(design.file().current.number(), current);
+        EXPECT_TRUE(design.saved().bytes == layoutDesign(after).bytes);
+    }
+}
+
+TEST(SizeChanges, RefuseEachElementThatTheHeaderCouldNoLongerCount) {
+    const Design full = chainDesign(2519);  // 34 bytes short of the most that a header can count
+    OpenDesign design(full);
+    SizeChanges gathered(design.file());
+    for (const u32 number : {6u, 7u, 8u}) EXPECT_EQ(design.modify(number, lengthOf(24 + 8)), number != 8) << number;
+    EXPECT_FALSE(design.modify(9, lengthOf(24 + 17)));
+    EXPECT_TRUE(design.modify(10, lengthOf(24 + 1)));
+    EXPECT_TRUE(gathered.apply().ok());
+
+    OpenDesign check(design.saved());
+    EXPECT_EQ(check.at(5).extent(), full.offsetOf(2525) - full.offsetOf(5) + 34);
+    for (const auto& [number, words] : {std::pair{6u, 32u}, {7u, 32u}, {8u, 24u}, {9u, 24u}, {10u, 25u}}) {
+        EXPECT_EQ(check.at(number).wordsToFollow(), words) << number;
+    }
+}
+
 TEST(Remove, TakesManyElementsAndCorrectsTheirHeaders) {
     // Groups of a line and two nested cells with a line each. The two outer lines of every other group go.
     std::vector<u32> numbers;

@@ -12,10 +12,12 @@ namespace qrx::test {
 namespace {
 
 std::optional<Design> designNamed(std::span<const std::string_view> words) {
-    if (words.size() == 2 && words[0] == "lines") {
+    if (words.size() == 2 && (words[0] == "lines" || words[0] == "texts")) {
         u32 count = 0;
         const auto [end, error] = std::from_chars(words[1].begin(), words[1].end(), count);
-        if (error == std::errc() && end == words[1].end()) return linesDesign(count);
+        if (error == std::errc() && end == words[1].end()) {
+            return words[0] == "lines" ? linesDesign(count) : textsDesign(count);
+        }
     }
     if (words.size() != 1) return std::nullopt;
     if (words[0] == "2d") return sampleDesign2d();
@@ -28,7 +30,7 @@ std::optional<Design> designNamed(std::span<const std::string_view> words) {
 int mkdesign_main(std::span<const std::string_view> words) {
     const std::optional<Design> design = words.empty() ? std::nullopt : designNamed(words.first(words.size() - 1));
     if (!design) {
-        text_formatTo(stream_err(), "Usage: mkdesign {small | 2d | 3d | library | lines COUNT} FILE\n");
+        text_formatTo(stream_err(), "Usage: mkdesign {small | 2d | 3d | library | lines COUNT | texts COUNT} FILE\n");
         return 1;
     }
 

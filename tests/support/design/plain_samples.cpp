@@ -1,4 +1,5 @@
 #include "kez/elements/linkage.h"
+#include "support/design/pieces.h"
 #include "support/design/samples.h"
 
 namespace qrx::test {
@@ -47,6 +48,19 @@ Design linesDesign(u32 count) {
         Element element =
             i % 2 == 0 ? builder.line(points.front(), points.back()) : builder.vertexList(kLineStringType, points);
         builder.add(element.level(1 + i % static_cast<i32>(kLevelCount - 1)).colour(static_cast<u8>(i)));
+    }
+    return builder.finish();
+}
+
+Design textsDesign(u32 count) {
+    constexpr i32 kPerRow = 1000;
+    constexpr i32 kSpacing = 1000;
+
+    DesignBuilder builder(DesignKind::Design2d);
+    for (i32 i = 0; i < static_cast<i32>(count); ++i) {
+        const Point at{i % kPerRow * kSpacing, i / kPerRow * kSpacing};
+        builder.add(i % 2 == 0 ? builder.line(at, {at[kX] + kSpacing / 2, at[kY]})
+                               : text(builder, "Room __ of ___", {}, {at}));
     }
     return builder.finish();
 }

@@ -32,4 +32,7 @@ Design smallDesign();
 // A 2D file with this many elements behind its first three: lines of 52 bytes and line strings of 118, in turn.
 Design linesDesign(u32 count);
 
+// The same with texts of 14 characters in place of the line strings.
+Design textsDesign(u32 count);
+
 }  // namespace qrx::test
