@@ -221,7 +221,7 @@ TEST_F(Failures, TheEditorReportsEveryFailedStepAndLosesNoFile) {
 // A command that changes the size of the design file is all or nothing. Whichever step fails, the design file is the
 // old one, unless the command had ended; whichever step is killed, the next open makes it the old one or the new one.
 class EditorFailures : public Failures {
-protected:
+public:
     static Design damagedSmallDesign() {
         Design design = smallDesign();
         design.at<kez::DisplayHeader>(6).appearance.classAndProperties = 0;  // a linkage, but no flag for it
@@ -229,6 +229,7 @@ protected:
         return design;
     }
 
+protected:
     void prepare(const Design& design, const char* commands) {
         before = {{"a.dgn", std::string(design.chars())}, {"a.kez", commands + std::string("\nexit\n")}};
         restore(before);
@@ -262,18 +263,23 @@ protected:
     int steps = 0;
 };
 
-const std::pair<const char*, bool> kChangesOfSize[] = {
-    // commands, whether they work on the damaged design
-    {"remove 5:9", false},
-    {"modify length=40 4", false},     // grows
-    {"modify length=20 5", false},     // shrinks
-    {"modify length=40 4:12", false},  // moves the tail nine times, and the headers round the components
-    {"set repair/attrflag=delete\nrepair whole", true},  // and writes the file header last, far before the move
+// The texts from the 2001st element on are longer, so that new characters of the old length change the earlier ones
+// in place and shorten the later: the window has moved over the earlier ones long before the rest of the file moves.
+Design mixedTexts() { return textsDesign(3000, 2000); }
+
+const std::pair<const char*, Design (*)()> kChangesOfSize[] = {
+    {"remove 5:9", smallDesign},
+    {"modify length=40 4", smallDesign},     // grows
+    {"modify length=20 5", smallDesign},     // shrinks
+    {"modify length=40 4:12", smallDesign},  // moves the tail nine times, and the headers round the components
+    {"set repair/attrflag=delete\nrepair whole", EditorFailures::damagedSmallDesign},  // and writes the file header
+                                                                                       // last, far before the move
+    {"modify characters=\"Hall 01 of 99\" whole/type=17", mixedTexts},
 };
 
 TEST_F(EditorFailures, AFailedStepUndoesTheChangeAtOnce) {
-    for (const auto& [commands, damaged] : kChangesOfSize) {
-        prepare(damaged ? damagedSmallDesign() : smallDesign(), commands);
+    for (const auto& [commands, design] : kChangesOfSize) {
+        prepare(design(), commands);
         const bool grows = after["a.dgn"].size() > before["a.dgn"].size();
         bool roomWasRefused = false;
         for (int step = 0; step < steps; ++step) {
@@ -297,8 +303,8 @@ TEST_F(EditorFailures, AFailedStepUndoesTheChangeAtOnce) {
 }
 
 TEST_F(EditorFailures, AKillIsUndoneByTheNextOpen) {
-    for (const auto& [commands, damaged] : kChangesOfSize) {
-        prepare(damaged ? damagedSmallDesign() : smallDesign(), commands);
+    for (const auto& [commands, design] : kChangesOfSize) {
+        prepare(design(), commands);
         for (int step = 0; step < steps; ++step) {
             SCOPED_TRACE(commands + (", step " + std::to_string(step)));
             const pid_t child = fork();

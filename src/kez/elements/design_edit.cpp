@@ -87,8 +87,10 @@ struct Piece {
 };
 
 // Keeps what a change of size is about to overwrite. A piece that neither grows nor shrinks, as a header whose count
-// changes, is rewritten in place; from the first that does on, every byte may move.
+// changes, is rewritten in place; from the first that does on, every byte may move. Pieces that all keep their size
+// are a change like any other that keeps the size, and need nothing kept.
 CondValue beginChangeOfSize(DesignFile& file, std::span<const Piece> pieces) {
+    if (std::ranges::none_of(pieces, [](const Piece& piece) { return piece.growth() != 0; })) return kSuccess;
     std::vector<ByteRange> ranges;
     for (const Piece& piece : pieces) {
         if (piece.growth() != 0) {
@@ -511,6 +513,22 @@ CondValue designFile_writeCurrent(ElementContext& element) {
     DesignFile& file = element.file();
     const ElementPlace place{element.number(), element.offset()};
     if (element.loadedSize_ == 0) return kDgn<"NOELEM">;
+
+    // While a command gathers its changes of size, one that keeps the size waits with them, so that all of the command
+    // reaches the file in one write phase, which a rollback covers whole. The first element is written at once, as its
+    // changes of size are.
+    const bool whole = element.size() == element.storedSize_ && element.loadedSize_ == element.size();
+    if (file.gathering && &element == &file.current && place.number != 1 && whole) {
+        const ByteView stored = element.map(place.offset);
+        if (stored.empty()) return noteWrite(file, element.mapFailure(place.offset));
+        if (std::equal(element.bytes_.begin(), element.bytes_.begin() + element.loadedSize_, stored.begin())) {
+            return kSuccess;
+        }
+        CondValue status = file.gathering->start(element);
+        if (status.ok()) status = file.gathering->add(place.number, element.bytes());
+        return status;
+    }
+
     if (const CondValue status = put(file, place.offset, {element.bytes_.data(), element.loadedSize_}); !status.ok()) {
         return status;
     }

@@ -52,15 +52,17 @@ Design linesDesign(u32 count) {
     return builder.finish();
 }
 
-Design textsDesign(u32 count) {
+Design textsDesign(u32 count, u32 longFrom) {
     constexpr i32 kPerRow = 1000;
     constexpr i32 kSpacing = 1000;
 
     DesignBuilder builder(DesignKind::Design2d);
     for (i32 i = 0; i < static_cast<i32>(count); ++i) {
         const Point at{i % kPerRow * kSpacing, i / kPerRow * kSpacing};
-        builder.add(i % 2 == 0 ? builder.line(at, {at[kX] + kSpacing / 2, at[kY]})
-                               : text(builder, "Room __ of ___", {}, {at}));
+        builder.add(i % 2 == 0
+                        ? builder.line(at, {at[kX] + kSpacing / 2, at[kY]})
+                        : text(builder, i < static_cast<i64>(longFrom) ? "Room __ of ___" : "Room __ of ___, and more",
+                               {}, {at}));
     }
     return builder.finish();
 }
