@@ -4,42 +4,40 @@ namespace qrx {
 
 namespace {
 
-std::optional<std::string_view> nameOf(const Archive& archive, const ArchiveMember& member) {
-    return archive.names.slice(member.nameOffset, member.nameLength).value_or(ByteView()).text(0);
-}
+// What of the extent lies inside the file.
+ByteView clipped(ByteView file, const Extent& extent) { return file.clip(extent.offset, extent.size); }
 
 }  // namespace
 
 Reading<Archive> archive_openHeader(ByteView file) {
     const std::optional<ArchiveHeader> header = file.read<ArchiveHeader>(0);
     if (!header) return Damage{"it ends inside its header"};
-
-    Archive archive{.file = file, .header = *header};
-    if (!extent_bytes(header->names, file, archive.names)) return Damage{"its name area is cut off"};
-    if (!extent_records(header->members, file, archive.members)) return Damage{"its member table is cut off"};
-
-    // Names that overlap would let a small archive stand for any amount of text.
-    u64 claimed = 0;
-    for (const ArchiveMember& member : archive.members) {
-        claimed += member.nameLength;
-        if (!nameOf(archive, member)) return Damage{"a member's name lies outside its name area"};
-        if (claimed > file.size()) return Damage{kArchiveMembersOverlap};
-    }
-    return archive;
+    return Archive{.file = file,
+                   .header = *header,
+                   .names = clipped(file, header->names),
+                   .members = clipped(file, header->members).records<ArchiveMember>(),
+                   .directory = clipped(file, header->directory)};
 }
 
-std::string_view archive_memberName(const Archive& archive, const ArchiveMember& member) {
-    return nameOf(archive, member).value_or("");
+std::optional<Damage> archive_checkMembers(const Archive& archive) {
+    if (archive.names.size() != archive.header.names.size) return Damage{"its name area is cut off"};
+    if (archive.members.size_bytes() != archive.header.members.size) return Damage{"its member table is cut off"};
+
+    ArchiveClaims claims(archive.file);
+    for (const ArchiveMember& member : archive.members) {
+        const std::optional<std::string_view> name = archive_memberName(archive, member);
+        if (!name) return Damage{kArchiveNameOutside};
+        if (!claims.claim(bytesOfText(*name))) return Damage{kArchiveMembersOverlap};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> archive_memberName(const Archive& archive, const ArchiveMember& member) {
+    return archive.names.slice(member.nameOffset, member.nameLength).value_or(ByteView()).text(0);
 }
 
 std::optional<ByteView> archive_memberData(const Archive& archive, const ArchiveMember& member) {
     return archive.file.slice(u64{archive.header.dataOffset} + member.dataOffset, member.dataSize);
-}
-
-Reading<ArchiveSymbolDirectory> archive_rewind(const Archive& archive) {
-    const std::optional<ByteView> bytes = archive.header.directory.in(archive.file);
-    if (!bytes) return Damage{"its symbol directory is cut off"};
-    return ArchiveSymbolDirectory{ByteReader(*bytes)};
 }
 
 std::optional<size_t> archive_nextMember(ArchiveSymbolDirectory& directory) {

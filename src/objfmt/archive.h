@@ -43,38 +43,47 @@ constexpr i32 kEndOfDirectoryRecord = 0;
 // How messages of damage name an archive.
 constexpr std::string_view kLibraryFile = "library file";
 
-// One that is held in memory, with its header, member table and members' names checked. A member's data is checked
-// where it is used, so that what is whole can be listed, extracted and linked though another member is cut off.
+// One that is held in memory. Only its header is checked when it is opened: of the name area, the member table and the
+// symbol directory it holds what lies inside the file, and a member's entry, name and data are checked where they are
+// used, so that what is whole can be listed, extracted and linked though another part is cut off.
 struct Archive {
     ByteView file;
     ArchiveHeader header;
     ByteView names;
     std::span<const ArchiveMember> members;
+    ByteView directory;
 };
 
-// Does not look at the magic or the versions, nor into the symbol directory or the members' data.
+// Damage only when the file ends inside its header. Does not look at the magic or the versions.
 Reading<Archive> archive_openHeader(ByteView file);
+
+constexpr std::string_view kArchiveNameOutside = "a member's name lies outside its name area";
+constexpr std::string_view kArchiveMembersOverlap = "its members overlap";
+// For a reader that takes every member at once: damage when the name area or the member table is cut off, or a
+// member's name is not whole, or the names together are longer than the archive.
+std::optional<Damage> archive_checkMembers(const Archive& archive);
 
 // None when the table has no such entry.
 inline const ArchiveMember* archive_readMember(const Archive& archive, size_t position) {
     return position < archive.members.size() ? &archive.members[position] : nullptr;
 }
 
-std::string_view archive_memberName(const Archive& archive, const ArchiveMember& member);
+// None when it does not lie inside the name area with its NUL.
+std::optional<std::string_view> archive_memberName(const Archive& archive, const ArchiveMember& member);
 
 // None when its data does not lie whole inside the file.
 std::optional<ByteView> archive_memberData(const Archive& archive, const ArchiveMember& member);
 
-// Members that are used together may hold no more bytes than their archive: members that overlap would let a small
-// archive stand for any amount of data.
+// The names and data of members that are used together may hold no more bytes than their archive: members that overlap
+// would let a small archive stand for any amount of text and data.
 class ArchiveClaims {
 public:
     explicit ArchiveClaims(ByteView file) : size_(file.size()) {}
 
-    // False once the data claimed so far is longer than the archive. Each claim is a view into the file, and there are
-    // fewer members than bytes, so the sum cannot wrap.
-    bool claim(ByteView data) {
-        claimed_ += data.size();
+    // False once the bytes claimed so far are more than the archive's. Each claim is a view into the file, and the sum
+    // is checked after each, so it cannot wrap.
+    bool claim(ByteView bytes) {
+        claimed_ += bytes.size();
         return claimed_ <= size_;
     }
 
@@ -83,17 +92,15 @@ private:
     u64 claimed_ = 0;
 };
 
-constexpr std::string_view kArchiveMembersOverlap = "its members overlap";
-
-// A place in the symbol directory. The directory ends where its records stop being whole: the names read before that
-// stand, and a member's position is checked where it is used.
+// A place in the symbol directory. The directory ends where its records stop being whole, or where the file ends: the
+// names read before that stand, and a member's position is checked where it is used.
 struct ArchiveSymbolDirectory {
     ByteReader rest;
     bool inRecord = false;
 };
 
-// The start of the directory. Damage when it does not lie inside the file.
-Reading<ArchiveSymbolDirectory> archive_rewind(const Archive& archive);
+// The start of the directory.
+inline ArchiveSymbolDirectory archive_rewind(const Archive& archive) { return {ByteReader(archive.directory)}; }
 
 // Enters the next record and answers its member's position; none at the end.
 std::optional<size_t> archive_nextMember(ArchiveSymbolDirectory& directory);

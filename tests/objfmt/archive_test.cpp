@@ -30,9 +30,8 @@ struct DirectoryBytes {
 };
 
 // Each record as "position: name name", one after the other.
-std::string readDirectory(ByteView bytes) {
-    const Archive archive{.file = bytes, .header = {.directory = {0, static_cast<u32>(bytes.size())}}};
-    ArchiveSymbolDirectory directory = *archive_rewind(archive).parts;
+std::string recordsOf(const Archive& archive) {
+    ArchiveSymbolDirectory directory = archive_rewind(archive);
     std::string records;
     while (const std::optional<size_t> position = archive_nextMember(directory)) {
         records += (records.empty() ? "" : "; ") + std::to_string(*position) + ":";
@@ -42,6 +41,8 @@ std::string readDirectory(ByteView bytes) {
     }
     return records;
 }
+
+std::string readDirectory(ByteView bytes) { return recordsOf(Archive{.file = bytes, .directory = bytes}); }
 
 TEST(ArchiveDirectory, EndsWhereItsRecordsStopBeingWhole) {
     const auto sound = [] { return DirectoryBytes().record(1).name("ab").name("cd").end().record(3).name("e"); };
@@ -69,10 +70,23 @@ TEST(ArchiveDirectory, EndsWhereItsRecordsStopBeingWhole) {
     }
 }
 
-TEST(ArchiveDirectory, MayNotLeaveTheFile) {
-    const ByteBuffer bytes = DirectoryBytes().record(1).end().bytes;
-    const Archive archive{.file = bytes.view(), .header = {.directory = {0, static_cast<u32>(bytes.size() + 1)}}};
-    EXPECT_EQ(archive_rewind(archive).damage, "its symbol directory is cut off");
+TEST(ArchiveDirectory, EndsWithTheFile) {
+    ByteBuffer file;
+    ArchiveHeader header;
+    file.append(header);
+    const ByteBuffer records = DirectoryBytes().record(1).name("ab").end().record(3).name("e").end().bytes;
+    header.directory = extent_append(file, records.view());
+    const auto read = [&](u32 offset, u32 size) {
+        header.directory = {offset, size};
+        file.put(0, header);
+        const Reading<Archive> reading = archive_openHeader(file.view());
+        return reading.parts ? recordsOf(*reading.parts) : std::string(reading.damage);
+    };
+    const u32 start = sizeof(ArchiveHeader);
+    EXPECT_EQ(read(start, static_cast<u32>(records.size()) + 100), "1: ab; 3: e");
+    EXPECT_EQ(read(start, ~u32{0}), "1: ab; 3: e");
+    EXPECT_EQ(read(static_cast<u32>(file.size()), 8), "");
+    EXPECT_EQ(read(~u32{0}, ~u32{0}), "");
 }
 
 TEST(Archive, AMemberIsCheckedWhereItsDataIsUsed) {
@@ -102,9 +116,43 @@ TEST(Archive, AMemberIsCheckedWhereItsDataIsUsed) {
     EXPECT_TRUE(claims.claim(archive.file.clip(0, 1)));
     EXPECT_FALSE(claims.claim(archive.file.clip(0, 1)));
 
-    // The names are checked when it is opened.
-    file.mutableView().at<ArchiveMember>(header.members.offset)->nameOffset = 5;
-    EXPECT_EQ(archive_openHeader(file.view()).damage, "a member's name lies outside its name area");
+    EXPECT_EQ(archive_checkMembers(archive), std::nullopt);
+}
+
+// A reader that takes every member at once checks them all; one that takes a few checks each where it is used.
+TEST(Archive, MembersAreCheckedAllAtOnceOnlyOnRequest) {
+    ByteBuffer file;
+    ArchiveHeader header;
+    file.append(header);
+    header.names = extent_append(file, bytesOfText(std::string_view("a\0bcd", 5)));
+    const ArchiveMember members[] = {{0, 0, 0, 2, 0}, {0, 0, 2, 3, 0}, {0, 0, 2, 2, 0}};
+    header.members = extent_append(file, bytesOfAll(std::span<const ArchiveMember>(members)));
+    header.dataOffset = static_cast<u32>(file.size());
+
+    const auto damageOf = [&](ArchiveHeader changed) {
+        file.put(0, changed);
+        const Archive archive = *archive_openHeader(file.view()).parts;
+        const std::optional<Damage> damage = archive_checkMembers(archive);
+        return std::pair(archive.members.size(), std::string(damage ? damage->text : ""));
+    };
+    // b's name has no NUL; the table holds the whole entries that lie inside it and inside the file.
+    const auto table = [&](u32 size) {
+        return ArchiveHeader{.names = header.names, .members = {header.members.offset, size}};
+    };
+    ArchiveHeader names = header;
+    names.names.size = 100;
+    const std::pair<ArchiveHeader, std::pair<size_t, std::string>> cases[] = {
+        {header, {3, std::string(kArchiveNameOutside)}}, {table(40), {2, std::string(kArchiveNameOutside)}},
+        {table(39), {1, "its member table is cut off"}}, {table(80), {3, "its member table is cut off"}},
+        {names, {3, "its name area is cut off"}},
+    };
+    for (const auto& [changed, expected] : cases) EXPECT_EQ(damageOf(changed), expected) << expected.second;
+
+    file.put(0, header);
+    const Archive archive = *archive_openHeader(file.view()).parts;
+    EXPECT_EQ(archive_memberName(archive, archive.members[0]), "a");
+    EXPECT_EQ(archive_memberName(archive, archive.members[1]), std::nullopt);
+    EXPECT_EQ(archive_memberName(archive, archive.members[2]), std::nullopt);
 }
 
 }  // namespace

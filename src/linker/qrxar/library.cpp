@@ -85,10 +85,11 @@ Library library_from(const Archive& archive) {
         .header = archive.header, .file = archive.file, .byName = nameHash_create<Member>(archive.members.size())};
     for (const ArchiveMember& entry : archive.members) {
         const std::optional<ByteView> data = archive_memberData(archive, entry);
-        Member& member = library.members.emplace_back(Member{.name = std::string(archive_memberName(archive, entry)),
-                                                             .content = data ? Content::Stored : Content::CutOff,
-                                                             .data = data.value_or(ByteView()),
-                                                             .flags = entry.flags});
+        Member& member =
+            library.members.emplace_back(Member{.name = std::string(archive_memberName(archive, entry).value_or("")),
+                                                .content = data ? Content::Stored : Content::CutOff,
+                                                .data = data.value_or(ByteView()),
+                                                .flags = entry.flags});
         nameHash_find(library.byName, member.name, [&](std::string_view) { return &member; });
     }
     return library;

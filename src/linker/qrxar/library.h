@@ -32,6 +32,7 @@ struct Library {
     NameHashTable<Member> byName;
 };
 
+// Of an archive whose members have been checked.
 Library library_from(const Archive& archive);
 
 // A file's name without its directory, and with a dot even when it has no extension.

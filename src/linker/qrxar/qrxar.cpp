@@ -50,7 +50,16 @@ Archive openArchive(Librarian& librarian, Access access) {
     if (header->majorVersion != kArchiveMajorVersion || header->minorVersion != kArchiveMinorVersion) {
         toolMsg_giveUp("%s has bad version number %d.%d.\n", name, header->majorVersion, header->minorVersion);
     }
-    return reading_requireSound(archive_openHeader(*file), kLibraryFile);
+    const Archive archive = reading_requireSound(archive_openHeader(*file), kLibraryFile);
+    if (const std::optional<Damage> damage = archive_checkMembers(archive)) {
+        reading_reportDamage(kLibraryFile, damage->text);
+    }
+    return archive;
+}
+
+// Of an archive whose members have been checked.
+std::string_view nameOf(const Archive& archive, const ArchiveMember& member) {
+    return archive_memberName(archive, member).value_or("");
 }
 
 Library openOrCreate(Librarian& librarian) {
@@ -111,10 +120,10 @@ void qrxar_extract(Librarian& librarian) {
 }
 
 void listWithSymbols(const Archive& archive) {
-    ArchiveSymbolDirectory directory = reading_requireSound(archive_rewind(archive), kLibraryFile);
+    ArchiveSymbolDirectory directory = archive_rewind(archive);
     std::optional<size_t> nextModule = archive_nextMember(directory);
     for (size_t position = 0; position < archive.members.size(); ++position) {
-        toolMsg_printOut("File %s\n", archive_memberName(archive, archive.members[position]));
+        toolMsg_printOut("File %s\n", nameOf(archive, archive.members[position]));
         if (position != nextModule) continue;
         while (const std::optional<std::string_view> name = archive_nextSymbol(directory)) {
             toolMsg_printOut("%s\n", *name);
@@ -126,7 +135,7 @@ void listWithSymbols(const Archive& archive) {
 void qrxar_list(Librarian& librarian) {
     const Archive archive = openArchive(librarian, Access::Read);
     if (librarian.verbose) return listWithSymbols(archive);
-    for (const ArchiveMember& member : archive.members) toolMsg_printOut("%s\n", archive_memberName(archive, member));
+    for (const ArchiveMember& member : archive.members) toolMsg_printOut("%s\n", nameOf(archive, member));
 }
 
 Command commandOf(std::string_view letter) {

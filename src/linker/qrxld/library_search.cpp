@@ -62,7 +62,7 @@ public:
 
 private:
     void indexDirectory() {
-        ArchiveSymbolDirectory directory = reading_requireSound(archive_rewind(archive_), kLibraryFile);
+        ArchiveSymbolDirectory directory = archive_rewind(archive_);
         for (size_t record = 0; const std::optional<size_t> position = archive_nextMember(directory); ++record) {
             while (const std::optional<std::string_view> name = archive_nextSymbol(directory)) {
                 Offer& offer = offers_.emplace_back(Offer{*name, record, *position});
@@ -72,16 +72,21 @@ private:
         }
     }
 
-    // The member's data, which is checked only now: a member that is never pulled may be damaged.
+    // The member's data, which is checked only now, with its entry and its name: a member that is never pulled may be
+    // damaged.
     ByteView dataOf(size_t position) {
         link_.messages.current = Location::ofFile(archiveName_);
         const ArchiveMember* member = archive_readMember(archive_, position);
         if (!member) reading_reportDamage(kLibraryFile, "a directory record names no member");
+        const std::optional<std::string_view> name = archive_memberName(archive_, *member);
+        if (!name) reading_reportDamage(kLibraryFile, kArchiveNameOutside);
 
-        link_.messages.current = {archive_memberName(archive_, *member), archiveName_};
+        link_.messages.current = {*name, archiveName_};
         const std::optional<ByteView> data = archive_memberData(archive_, *member);
         if (!data) tool_fatal("Error reading from archive file");
-        if (!claims_.claim(*data)) reading_reportDamage(kLibraryFile, kArchiveMembersOverlap);
+        if (!claims_.claim(bytesOfText(*name)) || !claims_.claim(*data)) {
+            reading_reportDamage(kLibraryFile, kArchiveMembersOverlap);
+        }
         return *data;
     }
 
