@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-COMMANDS = ["remove 5", "modify length=100 5"]
+COMMANDS = ["remove 5", "modify length=100 5", "modify length=40 whole/type=3"]
 ROLLBACK_SUFFIX = "-rollback"
 
 
@@ -102,7 +102,7 @@ def main():
         failed = False
         for command in COMMANDS:
             counts = trial(editor, old, command, arguments.runs)
-            print(f"{command:22} " + ", ".join(f"{name} {value}" for name, value in counts.items()))
+            print(f"{command:30} " + ", ".join(f"{name} {value}" for name, value in counts.items()))
             failed |= counts["neither"] > 0
     return 1 if failed else 0
 
