@@ -57,12 +57,20 @@ void cmd_undelete(EditedFile& file, const Selection& selection) {
 
 void cmd_modify(EditedFile& file, const Modification& change, const Selection& selection) {
     if (!kez_mayChange(file)) return;
-    Tally modified(kKez<"MODIFIED">, kKez<"MODTOTAL">);
+    // The changes wait to be made together, and all fail when that does: only then is an element modified.
+    std::vector<u32> changed;
     SizeChanges resized(file.design);
     CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
-        if (element.elemClass().modify(element, change) && designFile_writeCurrent(element).ok()) modified.add(number);
+        if (element.elemClass().modify(element, change) && designFile_writeCurrent(element).ok()) {
+            changed.push_back(number);
+        }
     });
-    if (const CondValue status = resized.apply(); !status.ok()) ending = status;
+    Tally modified(kKez<"MODIFIED">, kKez<"MODTOTAL">);
+    if (const CondValue status = resized.apply(); !status.ok()) {
+        ending = status;
+    } else {
+        for (const u32 number : changed) modified.add(number);
+    }
     if (search_endChanges(file, ending)) modified.printTotalApart();
 }
 
