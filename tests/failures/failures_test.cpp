@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "kez/elements/linkage.h"
 #include "platform/faults.h"
+#include "support/design/pieces.h"
 #include "support/design/samples.h"
 #include "support/programs.h"
 
@@ -267,7 +269,26 @@ protected:
 // in place and shorten the later: the window has moved over the earlier ones long before the rest of the file moves.
 Design mixedTexts() { return textsDesign(3000, 2000); }
 
-const std::pair<const char*, Design (*)()> kChangesOfSize[] = {
+// A repair that mends the first line in place, and only when the window has long written that back cuts a linkage
+// without its flag out of the last: a failure undoes the first repair too. A kill does so only once the rollback file
+// exists, since a repair that keeps the size writes none.
+Design farApartRepairs() {
+    DesignBuilder builder(DesignKind::Design2d);
+    for (i32 i = 0; i < 1500; ++i) builder.add(builder.line({i, 0}, {i, 100}));
+    const u32 last = builder.add(builder.line({-50, -60}, {70, 80}).userLinkage(kez::TagLinkage::kUserId, {14, 0}));
+    Design design = builder.finish();
+    design.at<kez::DisplayHeader>(4).appearance.classAndProperties = kez::property::kAttributes;  // but no linkage
+    design.at<kez::DisplayHeader>(last).appearance.classAndProperties = 0;
+    return design;
+}
+
+struct ChangeOfSize {
+    const char* commands;
+    Design (*design)();
+    bool wholeWhenKilled = true;
+};
+
+const ChangeOfSize kChangesOfSize[] = {
     {"remove 5:9", smallDesign},
     {"modify length=40 4", smallDesign},     // grows
     {"modify length=20 5", smallDesign},     // shrinks
@@ -275,10 +296,12 @@ const std::pair<const char*, Design (*)()> kChangesOfSize[] = {
     {"set repair/attrflag=delete\nrepair whole", EditorFailures::damagedSmallDesign},  // and writes the file header
                                                                                        // last, far before the move
     {"modify characters=\"Hall 01 of 99\" whole/type=17", mixedTexts},
+    {"set repair/attrflag=delete\nrepair whole", farApartRepairs, false},
 };
 
 TEST_F(EditorFailures, AFailedStepUndoesTheChangeAtOnce) {
-    for (const auto& [commands, design] : kChangesOfSize) {
+    for (const auto& [commands, design, wholeWhenKilled] : kChangesOfSize) {
+        static_cast<void>(wholeWhenKilled);  // a failure undoes all of them
         prepare(design(), commands);
         const bool grows = after["a.dgn"].size() > before["a.dgn"].size();
         bool roomWasRefused = false;
@@ -303,7 +326,8 @@ TEST_F(EditorFailures, AFailedStepUndoesTheChangeAtOnce) {
 }
 
 TEST_F(EditorFailures, AKillIsUndoneByTheNextOpen) {
-    for (const auto& [commands, design] : kChangesOfSize) {
+    for (const auto& [commands, design, wholeWhenKilled] : kChangesOfSize) {
+        if (!wholeWhenKilled) continue;
         prepare(design(), commands);
         for (int step = 0; step < steps; ++step) {
             SCOPED_TRACE(commands + (", step " + std::to_string(step)));

@@ -76,6 +76,7 @@ void cmd_modify(EditedFile& file, const Modification& change, const Selection& s
 
 void cmd_repair(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
+    designFile_armRollback(file.design);
     Tally repaired(kKez<"REPAIRED">, kKez<"REPAIRTOTAL">);
     RepairRun run(file.design, [&repaired](u32 number, RepairRun::Turn turn) {
         if (turn == RepairRun::Turn::First) {

@@ -494,9 +494,12 @@ CondValue SizeChanges::apply() {
 
 CondValue designFile_flush(DesignFile& file) {
     noteWrite(file, fs_blockFlush(file.records.data));
+    noteWrite(file, fs_blockTakeWriteBackFailure(file.records.data));  // also of a window that a read moved
     if (file.rollback.state == Rollback::State::Active) {
         if (file.writeStatus.ok()) noteWrite(file, rollback_commit(file.rollback, file.records.data));
         if (!file.writeStatus.ok()) undoCommand(file);
+    } else if (file.rollback.state == Rollback::State::Armed && !file.writeStatus.ok()) {
+        undoCommand(file);  // what it holds of a command that failed before it changed a size
     }
     rollback_finish(file.rollback);
     return std::exchange(file.writeStatus, kSuccess);

@@ -70,6 +70,10 @@ inline int designFile_dimension(const DesignFile& file) { return static_cast<int
 [[nodiscard]] CondValue designFile_open(DesignFile& file);
 [[nodiscard]] CondValue designFile_close(DesignFile& file);
 
+// For a command that may change the size of the file after it has changed elements in place: all of it is then
+// undone when the change of size fails or is stopped, not only what follows it.
+inline void designFile_armRollback(DesignFile& file) { rollback_arm(file.rollback, file.size); }
+
 // Ends a command: writes all its changes to the file. Answers the first failure of any change since the last call.
 // After a change of size, the file is on the disk when this returns; after a failure, every change since the first
 // change of size has been undone, and the file has been read anew.

@@ -13,6 +13,7 @@ namespace {
 constexpr u32 kRollbackMagic = fourCC("KZrb");
 constexpr u32 kRunLength = 256 * 1024;  // the most that one run holds
 constexpr u32 kBlockSize = 512;
+constexpr size_t kMostHeld = size_t{32} << 20;  // bytes that an armed rollback holds in memory
 
 struct RollbackHeader {
     ul32 magic;
@@ -52,6 +53,15 @@ CondValue append(Rollback& rollback, std::span<const u8> bytes) {
     return status;
 }
 
+// Appends a run whose bytes stand at its end, behind room for its header.
+CondValue appendRun(Rollback& rollback, u32 offset, std::span<u8> run) {
+    const std::span<const u8> bytes = run.subspan(sizeof(RunHeader));
+    RunHeader header{.offset = offset, .length = static_cast<u32>(bytes.size())};
+    header.check = runCheck(header, bytes);
+    std::ranges::copy(bytesOf(header), run.begin());
+    return append(rollback, run);
+}
+
 // Copies a range of the design file as the disk has it, which is as the command found it: the window writes nothing
 // back into a range before it is kept.
 CondValue appendRuns(Rollback& rollback, FsFile& design, ByteRange range) {
@@ -59,24 +69,18 @@ CondValue appendRuns(Rollback& rollback, FsFile& design, ByteRange range) {
     for (u32 offset = range.begin; offset < range.end;) {
         const u32 length = std::min(range.end - offset, kRunLength);
         run.resize(sizeof(RunHeader) + length);
-        const std::span<u8> bytes = std::span(run).subspan(sizeof(RunHeader));
-        const Outcome<size_t> read = fs_fileReadAt(design, offset, bytes);
+        const Outcome<size_t> read = fs_fileReadAt(design, offset, std::span(run).subspan(sizeof(RunHeader)));
         if (!read.ok()) return read.status;
         if (read.value != length) return kFs<"READ">;
-
-        RunHeader header{.offset = offset, .length = length};
-        header.check = runCheck(header, bytes);
-        std::ranges::copy(bytesOf(header), run.begin());
-        if (const CondValue status = append(rollback, run); !status.ok()) return status;
+        if (const CondValue status = appendRun(rollback, offset, run); !status.ok()) return status;
         offset += length;
     }
     return kFs<"SUCCESS">;
 }
 
-// The parts of a range below the original size that no run holds yet.
-std::vector<ByteRange> unkept(const Rollback& rollback, ByteRange range) {
-    const std::map<u32, u32>& kept = rollback.kept;
-    const u32 end = std::min(range.end, rollback.originalSize);
+// The parts of a range below the original size that are not held yet.
+std::vector<ByteRange> unkept(const std::map<u32, u32>& kept, u32 originalSize, ByteRange range) {
+    const u32 end = std::min(range.end, originalSize);
     u32 from = range.begin;
     auto next = kept.upper_bound(from);
     if (next != kept.begin() && std::prev(next)->second > from) from = std::prev(next)->second;
@@ -91,9 +95,8 @@ std::vector<ByteRange> unkept(const Rollback& rollback, ByteRange range) {
     return parts;
 }
 
-// The range holds nothing that is kept already; it may touch a kept range on either side.
-void noteKept(Rollback& rollback, ByteRange range) {
-    std::map<u32, u32>& kept = rollback.kept;
+// The range holds nothing that is held already; it may touch a held range on either side.
+void noteKept(std::map<u32, u32>& kept, ByteRange range) {
     auto next = kept.lower_bound(range.end);
     if (next != kept.end() && next->first == range.end) {
         range.end = next->second;
@@ -109,10 +112,35 @@ void noteKept(Rollback& rollback, ByteRange range) {
 // Writes runs for whatever of the ranges is not kept yet. Nothing is synced.
 CondValue writeUnkept(Rollback& rollback, FsFile& design, std::span<const ByteRange> ranges) {
     for (const ByteRange& range : ranges) {
-        for (const ByteRange& part : unkept(rollback, range)) {
+        for (const ByteRange& part : unkept(rollback.kept, rollback.originalSize, range)) {
             if (const CondValue status = appendRuns(rollback, design, part); !status.ok()) return status;
-            noteKept(rollback, part);
+            noteKept(rollback.kept, part);
         }
+    }
+    return kFs<"SUCCESS">;
+}
+
+// Holds what the window has of a range before it is first overwritten, which is as the command found it.
+CondValue hold(Rollback& rollback, BlockFile& design, ByteRange range) {
+    for (const ByteRange& part : unkept(rollback.heldRanges, rollback.originalSize, range)) {
+        for (u32 offset = part.begin; offset < part.end;) {
+            const u32 length = std::min(part.end - offset, kRunLength);
+            std::vector<u8> run(sizeof(RunHeader) + length);
+            const CondValue status = fs_blockGet(design, offset, std::span(run).subspan(sizeof(RunHeader)));
+            if (!status.ok()) return status;
+            rollback.heldBytes += run.size();
+            rollback.held.emplace_back(offset, std::move(run));
+            offset += length;
+        }
+        noteKept(rollback.heldRanges, part);
+    }
+    return kFs<"SUCCESS">;
+}
+
+CondValue writeHeld(Rollback& rollback) {
+    for (auto& [offset, run] : rollback.held) {
+        if (const CondValue status = appendRun(rollback, offset, run); !status.ok()) return status;
+        noteKept(rollback.kept, {offset, offset + static_cast<u32>(run.size() - sizeof(RunHeader))});
     }
     return kFs<"SUCCESS">;
 }
@@ -154,8 +182,10 @@ std::optional<u32> originalSizeIn(FsFile& file) {
 // and one whose header counts is a stopped command's, which the next writable open puts back: neither is emptied, and
 // `owned` stays false.
 CondValue create(Rollback& rollback, const FsFile& design, u32 size, bool& owned) {
-    rollback = {.originalSize = size};
-    rollback.file.spec = fs_specSplit(rollback_pathOf(design));
+    rollback.originalSize = size;
+    rollback.fileEnd = 0;
+    rollback.kept.clear();
+    rollback.file = {.spec = fs_specSplit(rollback_pathOf(design))};
     CondValue status = fs_fileOpenOrCreate(rollback.file);
     if (status.ok()) status = fs_fileLock(rollback.file);
     if (status.ok() && originalSizeIn(rollback.file)) status = kFs<"LOCKED">;
@@ -206,6 +236,23 @@ void strand(Rollback& rollback, CondValue status) {
     rollback.failure = status;
 }
 
+// No rollback file was begun, so the size is as it was, and what was overwritten is all held.
+void putBackHeld(Rollback& rollback, FsFile& design) {
+    std::vector<u8> present;
+    bool changed = false;
+    CondValue status = kFs<"SUCCESS">;
+    for (const auto& [offset, run] : rollback.held) {
+        status = putBack(design, offset, std::span(run).subspan(sizeof(RunHeader)), present, changed);
+        if (!status.ok()) break;
+    }
+    if (status.ok() && changed) status = fs_fileSync(design);
+    if (status.ok()) {
+        rollback = {.state = Rollback::State::Undone};
+    } else {
+        strand(rollback, status);
+    }
+}
+
 }  // namespace
 
 std::string rollback_pathOf(const FsFile& design) {
@@ -219,21 +266,28 @@ CondValue rollback_begin(Rollback& rollback, BlockFile& design, u32 size, std::s
     case Rollback::State::Undone: return kFs<"ERROR">;
     case Rollback::State::Stranded: return rollback.failure;
     case Rollback::State::Active: return keepAndSync(rollback, design.file, ranges);
-    case Rollback::State::Idle: break;
+    case Rollback::State::Idle:
+    case Rollback::State::Armed: break;
     }
 
+    // What the command has overwritten already comes first: the disk may hold its changes by now.
     std::vector<ByteRange> all(ranges.begin(), ranges.end());
     if (const std::optional<ByteRange> changed = changedInWindow(design)) all.push_back(*changed);
     bool owned = false;
     CondValue status = create(rollback, design.file, size, owned);
+    if (status.ok()) status = writeHeld(rollback);
     if (status.ok()) status = writeUnkept(rollback, design.file, all);
     if (status.ok()) status = fs_fileSync(rollback.file);
     if (status.ok()) status = fs_statusFromErrno(path_syncDirectoryOf(fs_fileGetPath(rollback.file)).number);
     if (!status.ok()) {
         if (owned) static_cast<void>(fs_fileDelete(rollback.file));
-        rollback = {};
+        rollback.file = {};
+        rollback.kept.clear();
         return status;
     }
+    rollback.held.clear();
+    rollback.heldRanges.clear();
+    rollback.heldBytes = 0;
     rollback.state = Rollback::State::Active;
     return status;
 }
@@ -241,6 +295,11 @@ CondValue rollback_begin(Rollback& rollback, BlockFile& design, u32 size, std::s
 CondValue rollback_keep(Rollback& rollback, BlockFile& design, ByteRange range) {
     switch (rollback.state) {
     case Rollback::State::Idle: return kFs<"SUCCESS">;
+    case Rollback::State::Armed: {
+        const CondValue status = hold(rollback, design, range);
+        if (!status.ok() || rollback.heldBytes <= kMostHeld) return status;
+        return rollback_begin(rollback, design, rollback.originalSize, {{{range.begin, rollback.originalSize}}});
+    }
     case Rollback::State::Active: return keepAndSync(rollback, design.file, {{range}});
     case Rollback::State::Undone: return kFs<"ERROR">;
     case Rollback::State::Stranded: break;
@@ -265,6 +324,10 @@ void rollback_undo(Rollback& rollback, BlockFile& design) {
     fs_blockClearDirty(design);
     static_cast<void>(fs_blockUnload(design));
     if (rollback.state == Rollback::State::Stranded) return;
+    if (rollback.state == Rollback::State::Armed) {
+        putBackHeld(rollback, design.file);
+        return;
+    }
     if (rollback.state != Rollback::State::Active) {
         rollback = {.state = Rollback::State::Undone};
         return;
@@ -282,8 +345,14 @@ void rollback_undo(Rollback& rollback, BlockFile& design) {
     rollback = {.state = Rollback::State::Undone};
 }
 
+void rollback_arm(Rollback& rollback, u32 size) {
+    if (rollback.state != Rollback::State::Idle) return;
+    rollback.state = Rollback::State::Armed;
+    rollback.originalSize = size;
+}
+
 void rollback_finish(Rollback& rollback) {
-    if (rollback.state == Rollback::State::Undone) rollback = {};
+    if (rollback.state == Rollback::State::Undone || rollback.state == Rollback::State::Armed) rollback = {};
 }
 
 Recovery rollback_recover(FsFile& design, CondValue& status) {

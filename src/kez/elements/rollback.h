@@ -30,6 +30,7 @@ struct ByteRange {
 struct Rollback {
     enum class State {
         Idle,      // no change of size since the command began
+        Armed,     // the same, but `held` keeps what the command overwrites, for a change of size that may follow
         Active,    // the rollback file keeps what the command has overwritten
         Undone,    // a failure has put the bytes back; the command may change nothing more
         Stranded,  // putting them back failed too, so the rollback file stays for the next open
@@ -41,6 +42,12 @@ struct Rollback {
     u32 originalSize = 0;
     u64 fileEnd = 0;            // where the next run goes
     std::map<u32, u32> kept{};  // the ranges that the runs hold, begin to end; apart and ascending
+
+    // While armed: runs as they will stand in the rollback file, by offset, with room for their headers; and the
+    // ranges that they hold.
+    std::vector<std::pair<u32, std::vector<u8>>> held{};
+    std::map<u32, u32> heldRanges{};
+    size_t heldBytes = 0;
 };
 
 // What an open found beside the design file.
@@ -56,6 +63,11 @@ std::string rollback_pathOf(const FsFile& design);
 
 // True for a name that could be some design file's rollback file, which no command may take for anything else.
 bool rollback_isRollbackName(std::string_view path);
+
+// Readies a command that may change the size of a file of this size after changing it in place: until it does, the
+// bytes that it overwrites are held in memory, and a rollback that begins takes them first. When that grows too large,
+// the rollback begins at once, with all from the place of the write on.
+void rollback_arm(Rollback& rollback, u32 size);
 
 // Starts keeping, unless that has begun already, and keeps the ranges and whatever the window holds changed. `size` is
 // the design file's size, which a rollback restores. Fails, with nothing of the design file changed, when the rollback

@@ -64,6 +64,7 @@ CondValue fs_blockFlush(BlockFile& block) {
     const CondValue status =
         fs_fileWriteAt(block.file, block.windowOffset + begin, std::span(block.window).subspan(begin, end - begin));
     if (status.ok()) fs_blockClearDirty(block);
+    if (!status.ok() && block.writeBackFailure.ok()) block.writeBackFailure = status;
     return status;
 }
 

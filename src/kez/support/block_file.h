@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "kez/support/fs_file.h"
@@ -23,6 +24,7 @@ struct BlockFile {
     size_t validBytes = 0;  // how much of the window is the file's; zeros follow
     size_t dirtyBegin = 0;  // the changed part of the window; empty when it is clean
     size_t dirtyEnd = 0;
+    CondValue writeBackFailure = kFs<"SUCCESS">;  // the first since it was taken, also of one that a read caused
 };
 
 // A closed block file with the other's specification and size of window.
@@ -39,6 +41,11 @@ CondValue fs_blockSetWindow(BlockFile& block, size_t bytes);
 
 // Writes the changed blocks back, if there are any. When that fails they stay changed, for a later try.
 [[nodiscard]] CondValue fs_blockFlush(BlockFile& block);
+
+// Answers the first write-back that failed since the last call, and forgets it.
+inline CondValue fs_blockTakeWriteBackFailure(BlockFile& block) {
+    return std::exchange(block.writeBackFailure, kFs<"SUCCESS">);
+}
 
 // Writes back and forgets the window, for a caller who is about to change the file past it.
 [[nodiscard]] CondValue fs_blockUnload(BlockFile& block);
