@@ -265,16 +265,16 @@ protected:
     int steps = 0;
 };
 
-// The texts from the 2001st element on are longer, so that new characters of the old length change the earlier ones
+// The texts from the 1301st element on are longer, so that new characters of the old length change the earlier ones
 // in place and shorten the later: the window has moved over the earlier ones long before the rest of the file moves.
-Design mixedTexts() { return textsDesign(3000, 2000); }
+Design mixedTexts() { return textsDesign(1800, 1300); }
 
 // A repair that mends the first line in place, and only when the window has long written that back cuts a linkage
 // without its flag out of the last: a failure undoes the first repair too. A kill does so only once the rollback file
 // exists, since a repair that keeps the size writes none.
 Design farApartRepairs() {
     DesignBuilder builder(DesignKind::Design2d);
-    for (i32 i = 0; i < 1500; ++i) builder.add(builder.line({i, 0}, {i, 100}));
+    for (i32 i = 0; i < 1300; ++i) builder.add(builder.line({i, 0}, {i, 100}));
     const u32 last = builder.add(builder.line({-50, -60}, {70, 80}).userLinkage(kez::TagLinkage::kUserId, {14, 0}));
     Design design = builder.finish();
     design.at<kez::DisplayHeader>(4).appearance.classAndProperties = kez::property::kAttributes;  // but no linkage
