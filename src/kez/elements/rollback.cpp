@@ -159,13 +159,31 @@ std::optional<ByteRange> changedInWindow(const BlockFile& design) {
     return ByteRange{static_cast<u32>(begin), static_cast<u32>(std::min<u64>(end, UINT32_MAX))};
 }
 
+// Its name goes while the lock is still held, so that an editor that takes the lock next has the name's file or none.
+void discard(FsFile& file) {
+    static_cast<void>(path_remove(fs_fileGetPath(file)));
+    static_cast<void>(fs_fileClose(file));
+}
+
 // The rollback file stops counting before it goes, so that no removal that is lost in a power cut can bring it back.
 CondValue retire(FsFile& file) {
     const RollbackHeader nothing{};
     CondValue status = fs_fileWriteAt(file, 0, bytesOf(nothing));
     if (status.ok()) status = fs_fileSync(file);
-    if (status.ok()) static_cast<void>(fs_fileDelete(file));
+    if (status.ok()) discard(file);
     return status;
+}
+
+// Opens and locks the rollback file. A lock that was taken on a file that its owner had just removed holds nothing,
+// so the name is opened anew; a name that keeps leading elsewhere counts as another's.
+CondValue openLocked(FsFile& file, CondValue (*open)(FsFile&)) {
+    constexpr int kTries = 4;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (const CondValue status = open(file); !status.ok()) return status;
+        if (const CondValue locked = fs_fileLock(file); locked != kFs<"NOFILE">) return locked;
+        static_cast<void>(fs_fileClose(file));
+    }
+    return kFs<"LOCKED">;
 }
 
 // ---- Reading runs ----
@@ -186,8 +204,7 @@ CondValue create(Rollback& rollback, const FsFile& design, u32 size, bool& owned
     rollback.fileEnd = 0;
     rollback.kept.clear();
     rollback.file = {.spec = fs_specSplit(rollback_pathOf(design))};
-    CondValue status = fs_fileOpenOrCreate(rollback.file);
-    if (status.ok()) status = fs_fileLock(rollback.file);
+    CondValue status = openLocked(rollback.file, fs_fileOpenOrCreate);
     if (status.ok() && originalSizeIn(rollback.file)) status = kFs<"LOCKED">;
     owned = status.ok();
     if (status.ok()) status = fs_fileSetEnd(rollback.file, 0);
@@ -280,7 +297,7 @@ CondValue rollback_begin(Rollback& rollback, BlockFile& design, u32 size, std::s
     if (status.ok()) status = fs_fileSync(rollback.file);
     if (status.ok()) status = fs_statusFromErrno(path_syncDirectoryOf(fs_fileGetPath(rollback.file)).number);
     if (!status.ok()) {
-        if (owned) static_cast<void>(fs_fileDelete(rollback.file));
+        if (owned) discard(rollback.file);
         rollback.file = {};
         rollback.kept.clear();
         return status;
@@ -359,11 +376,15 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
     status = kFs<"SUCCESS">;
     FsFile file{.spec = fs_specSplit(rollback_pathOf(design)), .readOnly = design.readOnly};
     if (!fs_fileExists(file).ok()) return Recovery::None;
-    if (status = fs_fileOpen(file); !status.ok()) return design.readOnly ? Recovery::Pending : Recovery::Failed;
-    if (!fs_fileLock(file).ok()) {
+    if (status = openLocked(file, fs_fileOpen); status == kFs<"LOCKED">) {
         status = kFs<"SUCCESS">;
         return Recovery::Busy;
     }
+    if (!status.ok() && !fs_fileExists(file).ok()) {
+        status = kFs<"SUCCESS">;
+        return Recovery::None;  // its owner has finished with it
+    }
+    if (!status.ok()) return design.readOnly ? Recovery::Pending : Recovery::Failed;
 
     const std::optional<u32> originalSize = originalSizeIn(file);
     if (design.readOnly) {
@@ -372,7 +393,7 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
         return originalSize ? Recovery::Pending : Recovery::None;
     }
     if (!originalSize) {
-        static_cast<void>(fs_fileDelete(file));
+        discard(file);
         return Recovery::None;
     }
     bool changed = false;

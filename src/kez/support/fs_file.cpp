@@ -85,7 +85,10 @@ CondValue fs_fileOpenOrCreate(FsFile& file) {
 
 CondValue fs_fileLock(FsFile& file) {
     if (!checkOpen(file).ok()) return file.lastStatus;
-    return finish(file, file.handle.lockForWriting() ? kFs<"LOCKED"> : kFs<"SUCCESS">);
+    if (file.handle.lockForWriting()) return finish(file, kFs<"LOCKED">);
+    // The last holder may have removed the name just before it let go, and another file may have it by now.
+    const std::optional<FileId> id = file.handle.id();
+    return finish(file, id && id == path_id(fs_fileGetPath(file)) ? kFs<"SUCCESS"> : kFs<"NOFILE">);
 }
 
 CondValue fs_fileMakeTemporary(FsFile& file) {

@@ -58,7 +58,7 @@ CondValue fs_fileExists(FsFile& file);
 [[nodiscard]] CondValue fs_fileOpenOrCreate(FsFile& file);
 
 // Keeps every other process that asks for this lock away from the file until it is closed. LOCKED, at once, when
-// another has it.
+// another has it; NOFILE when the name no longer leads to this file, so that the lock keeps nobody away.
 [[nodiscard]] CondValue fs_fileLock(FsFile& file);
 
 // Creates a file under a made-up name, to be deleted when it is closed.

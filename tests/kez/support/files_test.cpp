@@ -123,6 +123,29 @@ TEST_F(Files, AFileIsNamedByAnotherByATextOrByTheUser) {
     stream_in().divert(std::nullopt);
 }
 
+// A lock is of the file that has the name: one taken on a file whose name was removed, or went to another file, while
+// it was being opened keeps nobody away.
+TEST_F(Files, ALockHoldsOnlyTheFileThatHasTheName) {
+    writeFile("dir/f", "abc");
+    FsFile holder{.spec = fs_specSplit("dir/f")};
+    FsFile other{.spec = fs_specSplit("dir/f")};
+    ASSERT_TRUE(fs_fileOpen(holder).ok());
+    ASSERT_TRUE(fs_fileOpen(other).ok());
+    EXPECT_TRUE(fs_fileLock(holder).ok());
+    EXPECT_EQ(fs_fileLock(other), kFs<"LOCKED">);
+
+    // The holder removes the name and then lets go, as an editor does that is done with the file.
+    ASSERT_FALSE(path_remove("dir/f"));
+    ASSERT_TRUE(fs_fileClose(holder).ok());
+    EXPECT_EQ(fs_fileLock(other), kFs<"NOFILE">);
+    writeFile("dir/f", "new");
+    EXPECT_EQ(fs_fileLock(other), kFs<"NOFILE">);
+    ASSERT_TRUE(fs_fileClose(other).ok());
+    ASSERT_TRUE(fs_fileOpen(other).ok());
+    EXPECT_TRUE(fs_fileLock(other).ok());
+    EXPECT_TRUE(fs_fileClose(other).ok());
+}
+
 TEST_F(Files, ACopyGoesOnFromThePositionAndATemporaryFileGoesWhenClosed) {
     const test::ScopedVariable temporaries("TMPDIR", folder.path());
     BlockFile source = openBlocks("0123456789");
