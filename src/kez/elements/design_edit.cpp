@@ -1,7 +1,8 @@
 // Changing a design file: writing an element back, and the changes of size that move the rest of the file.
 //
 // Every change of size is a list of ranges of the file, ascending and apart, each to be replaced by other bytes (none
-// for a removal). A SizePlan gathers them with the headers round them, and `rearrange` then moves each other byte once.
+// for a removal). A SizePlan gathers them with the headers round them, and `designFile_shiftTail` then moves each other
+// byte once.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -254,7 +255,7 @@ private:
 
 // Puts the bytes of each piece in place of its range and moves everything between and behind them. The file gets its
 // room before anything moves when it grows, and is cut when all has moved when it shrinks.
-CondValue rearrange(DesignFile& file, std::span<const Piece> pieces) {
+CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces) {
     const u32 oldSize = file.size;
     i64 growth = 0;
     u64 total = 0;
@@ -358,7 +359,7 @@ public:
 
         // All is planned. From here on the file is written, from first.offset on and nowhere before.
         CondValue status = beginChangeOfSize(file_, pieces);
-        if (status.ok()) status = rearrange(file_, pieces);
+        if (status.ok()) status = designFile_shiftTail(file_, pieces);
         return settle(file_, first, status);
     }
 

@@ -251,6 +251,9 @@ void strand(Rollback& rollback, CondValue status) {
     static_cast<void>(fs_fileClose(rollback.file));
     rollback.state = Rollback::State::Stranded;
     rollback.failure = status;
+    rollback.held = {};
+    rollback.heldRanges.clear();
+    rollback.heldBytes = 0;
 }
 
 // No rollback file was begun, so the size is as it was, and what was overwritten is all held.
