@@ -89,16 +89,28 @@ TEST(ArchiveDirectory, EndsWithTheFile) {
     EXPECT_EQ(read(~u32{0}, ~u32{0}), "");
 }
 
-TEST(Archive, AMemberIsCheckedWhereItsDataIsUsed) {
+// An archive of a name area, a member table and data, without a directory.
+struct BuiltArchive {
     ByteBuffer file;
     ArchiveHeader header;
-    file.append(header);
-    header.names = extent_append(file, bytesOfText(std::string_view("a\0b\0c\0", 6)));
+};
+
+BuiltArchive buildArchive(std::string_view names, std::span<const ArchiveMember> members, std::string_view data) {
+    BuiltArchive built;
+    built.file.append(built.header);
+    built.header.names = extent_append(built.file, bytesOfText(names));
+    built.header.members = extent_append(built.file, bytesOfAll(members));
+    built.header.dataOffset = static_cast<u32>(built.file.size());
+    built.file.appendText(data);
+    built.file.put(0, built.header);
+    return built;
+}
+
+TEST(Archive, AMemberIsCheckedWhereItsDataIsUsed) {
     const ArchiveMember members[] = {{0, 2, 0, 2, 0}, {2, 3, 2, 2, 0}, {4, 2, 4, 2, 0}};
-    header.members = extent_append(file, bytesOfAll(std::span<const ArchiveMember>(members)));
-    header.dataOffset = static_cast<u32>(file.size());
-    file.appendText("abcd");  // the last member, c, lacks its last byte
-    file.put(0, header);
+    // The last member, c, lacks its last byte.
+    const BuiltArchive built = buildArchive(std::string_view("a\0b\0c\0", 6), members, "abcd");
+    const ByteBuffer& file = built.file;
 
     const Reading<Archive> reading = archive_openHeader(file.view());
     ASSERT_TRUE(reading.parts) << reading.damage;
@@ -121,13 +133,10 @@ TEST(Archive, AMemberIsCheckedWhereItsDataIsUsed) {
 
 // A reader that takes every member at once checks them all; one that takes a few checks each where it is used.
 TEST(Archive, MembersAreCheckedAllAtOnceOnlyOnRequest) {
-    ByteBuffer file;
-    ArchiveHeader header;
-    file.append(header);
-    header.names = extent_append(file, bytesOfText(std::string_view("a\0bcd", 5)));
     const ArchiveMember members[] = {{0, 0, 0, 2, 0}, {0, 0, 2, 3, 0}, {0, 0, 2, 2, 0}};
-    header.members = extent_append(file, bytesOfAll(std::span<const ArchiveMember>(members)));
-    header.dataOffset = static_cast<u32>(file.size());
+    BuiltArchive built = buildArchive(std::string_view("a\0bcd", 5), members, "");
+    ByteBuffer& file = built.file;
+    const ArchiveHeader& header = built.header;
 
     const auto damageOf = [&](ArchiveHeader changed) {
         file.put(0, changed);
