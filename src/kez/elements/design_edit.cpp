@@ -12,6 +12,7 @@
 #include "kez/elements/complex_header.h"
 #include "kez/elements/design_file.h"
 #include "kez/support/progress.h"
+#include "tools/mem.h"
 
 namespace qrx::kez {
 namespace {
@@ -104,26 +105,6 @@ CondValue beginChangeOfSize(DesignFile& file, std::span<const Piece> pieces) {
     if (!status.ok()) msgFac_signal(kDgn<"NOROLLBACK">, rollback_pathOf(designFile_fsFile(file)));
     return noteWrite(file, status);
 }
-
-// Bytes that stay where they are while more are added.
-class ByteStore {
-public:
-    std::span<u8> add(std::span<const u8> bytes) {
-        if (blocks_.empty() || kBlockSize - used_ < bytes.size()) {
-            blocks_.push_back(std::make_unique<u8[]>(std::max(kBlockSize, bytes.size())));
-            used_ = 0;
-        }
-        const std::span<u8> kept(blocks_.back().get() + used_, bytes.size());
-        std::ranges::copy(bytes, kept.begin());
-        used_ += bytes.size();
-        return kept;
-    }
-
-private:
-    static constexpr size_t kBlockSize = size_t{1} << 20;
-    std::vector<std::unique_ptr<u8[]>> blocks_;
-    size_t used_ = 0;
-};
 
 enum class Pass { None, Front, Back };
 
@@ -333,7 +314,7 @@ public:
 
         growth_ += change;
         if (changes_.empty()) first_ = {number, probe_.offset()};
-        changes_.push_back({probe_.offset(), storedEnd(probe_), store_.add(bytes)});
+        changes_.push_back({probe_.offset(), storedEnd(probe_), mem_arenaCopy(store_, bytes)});
         pass(probe_, change);
         passed_ = true;
         return kSuccess;
@@ -351,7 +332,7 @@ public:
             pieces.insert(pieces.end(), headerPieces_.begin(), headerPieces_.end());
             std::ranges::inplace_merge(pieces, pieces.begin() + static_cast<ptrdiff_t>(elements), {}, &Piece::start);
         }
-        const ByteStore store = std::move(store_);
+        const Arena store = std::move(store_);
         const ElementPlace first = first_;
         const bool failed = failed_;
         reset();
@@ -451,7 +432,7 @@ private:
         }
         if (header.offset() < first_.offset) first_ = {header.number(), header.offset()};
         headerPieces_.push_back(
-            {header.offset(), header.offset() + static_cast<u32>(adjusted.size()), store_.add(adjusted)});
+            {header.offset(), header.offset() + static_cast<u32>(adjusted.size()), mem_arenaCopy(store_, adjusted)});
     }
 
     static bool adjustCount(ElementContext& header, i64 change) {
@@ -469,7 +450,7 @@ private:
     i64 growth_ = 0;
     std::vector<Piece> changes_;  // of the elements, ascending
     std::vector<Piece> headerPieces_;
-    ByteStore store_;     // the bytes of all pieces
+    Arena store_;         // the bytes of all pieces, which stay where they are
     ElementPlace first_;  // of the lowest piece
     std::vector<OpenHeader> open_;
     u32 lastOffset_ = 0;  // of the element that was passed last

@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "tools/bytes.h"
-#include "tools/numbers.h"
 
 namespace qrx::kez {
 namespace {
 
 constexpr u32 kRollbackMagic = fourCC("KZrb");
-constexpr u32 kRunLength = 256 * 1024;  // the most that one run holds
-constexpr u32 kBlockSize = 512;
+constexpr u32 kRunLength = 256 * 1024;          // the most that one run holds
 constexpr size_t kMostHeld = size_t{32} << 20;  // bytes that an armed rollback holds in memory
 
 struct RollbackHeader {
@@ -30,8 +28,11 @@ struct RunHeader {
 static_assert(sizeof(RunHeader) == 12);
 
 // FNV-1a: enough to tell a run that was cut short or left half written from one that was synced.
-u32 checkOf(std::span<const u8> bytes, u32 check = 0x811C9DC5) {
-    for (const u8 byte : bytes) check = (check ^ byte) * 0x01000193;
+constexpr u32 kCheckBasis = 0x811C9DC5;
+constexpr u32 kCheckPrime = 0x01000193;
+
+u32 checkOf(std::span<const u8> bytes, u32 check = kCheckBasis) {
+    for (const u8 byte : bytes) check = (check ^ byte) * kCheckPrime;
     return check;
 }
 
@@ -149,14 +150,6 @@ CondValue keepAndSync(Rollback& rollback, FsFile& design, std::span<const ByteRa
     const u64 endBefore = rollback.fileEnd;
     const CondValue status = writeUnkept(rollback, design, ranges);
     return status.ok() && rollback.fileEnd != endBefore ? fs_fileSync(rollback.file) : status;
-}
-
-// What the window has changed and not yet written, in whole blocks, as its write-back will write it.
-std::optional<ByteRange> changedInWindow(const BlockFile& design) {
-    if (design.dirtyBegin == design.dirtyEnd) return std::nullopt;
-    const u64 begin = design.windowOffset + design.dirtyBegin - design.dirtyBegin % kBlockSize;
-    const u64 end = design.windowOffset + roundUp(design.dirtyEnd, kBlockSize);
-    return ByteRange{static_cast<u32>(begin), static_cast<u32>(std::min<u64>(end, UINT32_MAX))};
 }
 
 // Its name goes while the lock is still held, so that an editor that takes the lock next has the name's file or none.
@@ -292,7 +285,9 @@ CondValue rollback_begin(Rollback& rollback, BlockFile& design, u32 size, std::s
 
     // What the command has overwritten already comes first: the disk may hold its changes by now.
     std::vector<ByteRange> all(ranges.begin(), ranges.end());
-    if (const std::optional<ByteRange> changed = changedInWindow(design)) all.push_back(*changed);
+    if (const FileRange pending = fs_blockPendingWrite(design); !pending.empty()) {
+        all.push_back({static_cast<u32>(pending.begin), static_cast<u32>(std::min<u64>(pending.end, UINT32_MAX))});
+    }
     bool owned = false;
     CondValue status = create(rollback, design.file, size, owned);
     if (status.ok()) status = writeHeld(rollback);

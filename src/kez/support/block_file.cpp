@@ -57,12 +57,19 @@ CondValue fs_blockClose(BlockFile& block) {
     return block.file.lastStatus = written.ok() ? closed : written;
 }
 
-CondValue fs_blockFlush(BlockFile& block) {
-    if (block.dirtyBegin == block.dirtyEnd) return kFs<"SUCCESS">;
+FileRange fs_blockPendingWrite(const BlockFile& block) {
+    if (block.dirtyBegin == block.dirtyEnd) return {};
     const size_t begin = block.dirtyBegin - block.dirtyBegin % kBlockSize;
     const size_t end = std::min(roundUp(block.dirtyEnd, kBlockSize), block.validBytes);
-    const CondValue status =
-        fs_fileWriteAt(block.file, block.windowOffset + begin, std::span(block.window).subspan(begin, end - begin));
+    return {block.windowOffset + begin, block.windowOffset + end};
+}
+
+CondValue fs_blockFlush(BlockFile& block) {
+    const FileRange pending = fs_blockPendingWrite(block);
+    if (pending.empty()) return kFs<"SUCCESS">;
+    const std::span<const u8> bytes =
+        std::span(block.window).subspan(pending.begin - block.windowOffset, pending.end - pending.begin);
+    const CondValue status = fs_fileWriteAt(block.file, pending.begin, bytes);
     if (status.ok()) fs_blockClearDirty(block);
     if (!status.ok() && block.writeBackFailure.ok()) block.writeBackFailure = status;
     return status;

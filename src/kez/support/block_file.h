@@ -39,6 +39,17 @@ CondValue fs_blockSetWindow(BlockFile& block, size_t bytes);
 // Writes back and closes, and answers the first failure of the two. The file is closed either way.
 [[nodiscard]] CondValue fs_blockClose(BlockFile& block);
 
+// Bytes of the file, from `begin` up to `end`.
+struct FileRange {
+    u64 begin = 0;
+    u64 end = 0;
+    bool empty() const { return begin == end; }
+};
+
+// What the next write-back will write: the changed part of the window in whole blocks, as far as the window holds
+// the file. Empty when nothing has changed.
+FileRange fs_blockPendingWrite(const BlockFile& block);
+
 // Writes the changed blocks back, if there are any. When that fails they stay changed, for a later try.
 [[nodiscard]] CondValue fs_blockFlush(BlockFile& block);
 
