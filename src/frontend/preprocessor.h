@@ -2,7 +2,6 @@
 // current file name and line. Every text is in memory and ends in a NUL, so the lexer scans it in place.
 #pragma once
 
-#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <optional>
