@@ -44,14 +44,12 @@ void reportAtLevel(FrontEnd& fe, std::string_view text, SuppressionLevel level, 
 void diag_error(FrontEnd& fe, std::string_view text) {
     if (fe.diag.errorCount++ > kErrorLimit) tool_fatalAtLine("Exceeded limit for errors.");
     fe.diag.failed = true;
-    print(fe, kErrorTemplate, fe.pp.line, text);
+    print(fe, kErrorTemplate, pp_messageLine(fe.pp), text);
 }
 
-void diag_warning(FrontEnd& fe, std::string_view text) { diag_warning(fe, text, fe.pp.line); }
-
-void diag_warning(FrontEnd& fe, std::string_view text, i32 line) {
+void diag_warning(FrontEnd& fe, std::string_view text) {
     fe.diag.lastSuppressed = fe.diag.level != SuppressionLevel::None;
-    if (!fe.diag.lastSuppressed) print(fe, kWarningTemplate, line, text);
+    if (!fe.diag.lastSuppressed) print(fe, kWarningTemplate, pp_messageLine(fe.pp), text);
 }
 
 void diag_reportLevel1(FrontEnd& fe, std::string_view text) {

@@ -28,9 +28,9 @@ struct Diagnostics {
     std::string_view progressFile;  // the file last named before a mark
 };
 
+// Both name the current line, or the line of the directive that is running.
 void diag_error(FrontEnd& fe, std::string_view text);
-void diag_warning(FrontEnd& fe, std::string_view text);  // at the current line
-void diag_warning(FrontEnd& fe, std::string_view text, i32 line);
+void diag_warning(FrontEnd& fe, std::string_view text);
 
 void diag_reportLevel1(FrontEnd& fe, std::string_view text);  // an error that may only follow from another
 void diag_reportLevel2(FrontEnd& fe, std::string_view text);  // a semantic error

@@ -38,8 +38,10 @@ void skipComment(FrontEnd& fe, std::string_view& rest) {
     if (!strUtil_consume(rest, "*/")) diag_error(fe, "End of file encountered in a comment");
 }
 
-// Takes the rest of a directive's line off the input, and answers it without comments and continuations.
+// Takes the rest of a directive's line off the input, and answers it without comments and continuations. Messages
+// name the line where it began from now on.
 std::string readLine(FrontEnd& fe) {
+    fe.pp.directiveLine = fe.pp.line;
     std::string line;
     std::string_view rest = fe.pp.input.rest();
     for (bool inString = false; !rest.empty() && rest.front() != '\n';) {
@@ -154,17 +156,22 @@ constexpr DirectiveRow kDirectives[] = {
     {"error", diag_error},       {"import", pp_include},
 };
 
-}  // namespace
-
-void pp_directive(FrontEnd& fe) {
-    ++fe.pp.input.next;
-    const std::string line = readLine(fe);
+// line: name [ blanks argument ]
+void runDirective(FrontEnd& fe, std::string_view line) {
     std::string_view argument = strUtil_trim(line);
     const std::string_view name = strUtil_takeWhile(argument, [](char c) { return !strUtil_isBlank(c); });
     for (const DirectiveRow& row : kDirectives) {
         if (row.name == name) return row.run(fe, strUtil_skipBlanks(argument));
     }
     diag_error(fe, text_format("bad preprocessor command '%s'", name));
+}
+
+}  // namespace
+
+void pp_directive(FrontEnd& fe) {
+    ++fe.pp.input.next;
+    runDirective(fe, readLine(fe));
+    fe.pp.directiveLine.reset();  // a fatal error ends the run, so no other way out needs this
 }
 
 ConditionScope::ConditionScope(FrontEnd& fe, std::string_view text)

@@ -6,7 +6,7 @@ namespace qrx {
 
 void FrontEnd::reportFatal(std::string_view text) {
     if (diag.progressColumn != 0) toolMsg_printErr("\n");
-    toolMsg_printErr("%s(%d): %s\n", pp.fileName, pp.line, text);
+    toolMsg_printErr("%s(%d): %s\n", pp.fileName, pp_messageLine(pp), text);
 }
 
 void frontEnd_start(FrontEnd& fe) {

@@ -183,8 +183,7 @@ bool expandParameter(Preprocessor& pp, const SymbolEntry& name) {
 void pp_define(FrontEnd& fe, std::string_view name, std::string_view body, std::optional<std::string_view> parameters) {
     SymbolEntry& symbol = lex_symLookup(fe, name);
     if (symbol.macro && symbol.macro->body != body) {
-        diag_warning(fe, text_format("macro %.60s previously defined as %.60s.", name, symbol.macro->body),
-                     pp_directiveLine(fe.pp));
+        diag_warning(fe, text_format("macro %.60s previously defined as %.60s.", name, symbol.macro->body));
     }
     symbol.macro = mem_arenaNew<MacroDef>(fe.arena);
     symbol.macro->body = lex_saveString(fe, body);

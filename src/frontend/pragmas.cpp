@@ -28,8 +28,6 @@ std::string_view takeWord(std::string_view& text) {
     return word;
 }
 
-void warnAtDirective(FrontEnd& fe, std::string_view text) { diag_warning(fe, text, pp_directiveLine(fe.pp)); }
-
 // Warnings.
 
 std::optional<WarningControl> levelNamed(std::string_view word) {
@@ -40,12 +38,12 @@ std::optional<WarningControl> levelNamed(std::string_view word) {
 }
 
 void pushLevel(FrontEnd& fe, WarningSetting& setting) {
-    if (setting.pushed.size() == kMaxPushedLevels) return warnAtDirective(fe, "Cannot push, too many pushed already");
+    if (setting.pushed.size() == kMaxPushedLevels) return diag_warning(fe, "Cannot push, too many pushed already");
     setting.pushed.push_back(setting.level);
 }
 
 void popLevel(FrontEnd& fe, WarningSetting& setting) {
-    if (setting.pushed.empty()) return warnAtDirective(fe, "cannot pop, nothing is pushed");
+    if (setting.pushed.empty()) return diag_warning(fe, "cannot pop, nothing is pushed");
     setting.level = setting.pushed.back();
     setting.pushed.pop_back();
 }
@@ -111,10 +109,10 @@ void pointerToNative(FrontEnd& fe, std::string_view argument) {
 void removeBuiltin(FrontEnd& fe, std::string_view name) {
     SymbolEntry* const symbol = nameHash_find(fe.symbols, name);
     if (!symbol || !symbol->declaration || symbol->declaration->storage != Storage::Builtin) {
-        return warnAtDirective(fe, text_format("builtin (%s) not found", name));
+        return diag_warning(fe, text_format("builtin (%s) not found", name));
     }
     symbol->declaration = symbol->declaration->shadowed;
-    warnAtDirective(fe, text_format("builtin (%s) was removed", name));
+    diag_warning(fe, text_format("builtin (%s) was removed", name));
 }
 
 // Files.
@@ -249,12 +247,12 @@ void pragma_warningLevel(FrontEnd& fe, std::string_view text, WarningSetting& se
     std::string_view word = takeWord(text);
     const bool pushes = !text.empty();
     if (pushes) {
-        if (!strUtil_equalNoCase(word, "push")) return warnAtDirective(fe, "Expected \"push\".");
+        if (!strUtil_equalNoCase(word, "push")) return diag_warning(fe, "Expected \"push\".");
         word = text;
     }
     const std::optional<WarningControl> level = levelNamed(word);
     if (!level && !strUtil_equalNoCase(word, "pop")) {
-        return warnAtDirective(fe, "Expected \"pop\", \"ignore\", \"warn\", or \"error\"");
+        return diag_warning(fe, "Expected \"pop\", \"ignore\", \"warn\", or \"error\"");
     }
     if (pushes) pushLevel(fe, setting);
     if (!level) return popLevel(fe, setting);

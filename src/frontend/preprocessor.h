@@ -2,9 +2,9 @@
 // current file name and line. Every text is in memory and ends in a NUL, so the lexer scans it in place.
 #pragma once
 
-#include <algorithm>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,6 +50,7 @@ struct Preprocessor {
     TextRange input;
     std::string_view fileName;  // every name lasts as long as the front end
     i32 line = 0;
+    std::optional<i32> directiveLine;  // where the directive that is running begins
     std::time_t startTime = 0;
 
     std::vector<IncludeFrame> files;
@@ -79,8 +80,9 @@ inline std::string_view pp_currentFile(const Preprocessor& pp) { return pp.fileN
 
 inline i32 pp_currentLine(const Preprocessor& pp) { return pp.line; }
 
-// The last line of the directive that is being run; 0 for an option.
-inline i32 pp_directiveLine(const Preprocessor& pp) { return std::max(pp.line - 1, 0); }
+// The line that a message names: while a directive runs, the line of its "#", however far it has read on; else the
+// current one.
+inline i32 pp_messageLine(const Preprocessor& pp) { return pp.directiveLine.value_or(pp.line); }
 
 inline bool pp_inIncludedFile(const Preprocessor& pp) { return pp.files.size() > 1; }
 

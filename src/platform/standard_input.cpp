@@ -8,6 +8,7 @@
 
 #include "platform/interrupts.h"
 #include "platform/signals.h"
+#include "platform/streams.h"
 
 namespace qrx {
 
@@ -75,6 +76,8 @@ std::optional<std::string> StandardInput::readLine(size_t limit) {
 }
 
 bool StandardInput::isTerminal() const { return !diverted_ && ::isatty(STDIN_FILENO) != 0; }
+
+bool stream_isDialogue() { return stream_in().isTerminal() && stream_out().isTerminal(); }
 
 void StandardInput::divert(std::optional<std::string_view> text) {
     buffer_ = text.value_or("");

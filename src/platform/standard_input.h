@@ -40,4 +40,7 @@ private:
 
 StandardInput& stream_in();
 
+// Whether standard input and output are both a terminal: someone reads what is shown and types what comes in.
+bool stream_isDialogue();
+
 }  // namespace qrx

@@ -108,9 +108,7 @@ void enterAgain(int) {
 
 }  // namespace
 
-bool TerminalScreen::isAvailable() {
-    return stream_in().isTerminal() && stream_out().isTerminal() && process_variable("TERM") != "dumb";
-}
+bool TerminalScreen::isAvailable() { return stream_isDialogue() && process_variable("TERM") != "dumb"; }
 
 TerminalScreen::TerminalScreen(std::string_view title) {
     stream_out().flush();

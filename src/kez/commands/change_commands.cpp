@@ -15,6 +15,9 @@ namespace {
 // With fewer bytes from the marker on, there is no room for an element behind the one that would take its place.
 constexpr u32 kMinBytesToUndemarcate = 97;
 
+// The design file or cell library header, without which the file no longer opens.
+constexpr u32 kFileHeaderNumber = 1;
+
 // A failure to write is left for kez_saveChanges to report.
 void countOrReport(Tally& tally, const EditedFile& file, CondValue status, u32 number) {
     if (status.ok()) {
@@ -97,7 +100,11 @@ void cmd_remove(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     std::vector<u32> numbers;
     CondValue ending = search_forEach(file, selection, Purpose::Change, [&numbers](const ElementContext& element) {
-        if (!element.isEndOfDesign()) numbers.push_back(element.number());
+        if (element.number() == kFileHeaderNumber) {
+            msgFac_signal(kKez<"REMOVEHEADER">);
+        } else if (!element.isEndOfDesign()) {
+            numbers.push_back(element.number());
+        }
     });
     Tally removed(kKez<"REMOVED">, kKez<"REMOVETOTAL">);
     if (!numbers.empty() && ending != kDgn<"ABORT">) {

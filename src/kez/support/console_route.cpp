@@ -30,6 +30,15 @@ public:
         if (!line && stream_in().isTerminal()) write("\n");
         return line;
     }
+
+    // Asked for each line that may be paged, and the streams stay what they are.
+    bool isDialogue() override {
+        if (!dialogue_) dialogue_ = stream_isDialogue();
+        return *dialogue_;
+    }
+
+private:
+    std::optional<bool> dialogue_;
 };
 
 }  // namespace

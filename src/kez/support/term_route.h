@@ -34,6 +34,10 @@ public:
 
     // Whether the user has ended the editor by a key.
     virtual bool hasEnded() const { return false; }
+
+    // Whether someone reads the output as it comes and answers at the prompts. Only then may output wait for Enter:
+    // elsewhere the answer would be the next line of a script.
+    virtual bool isDialogue() = 0;
 };
 
 std::unique_ptr<TermRoute> term_consoleRoute();

@@ -74,7 +74,7 @@ bool mayPrint() {
 }
 
 void showLine(std::string_view line) {
-    if (term_options().has(Option::Page)) {
+    if (term_options().has(Option::Page) && terminal().route->isDialogue()) {
         term_pagedLine(line);
     } else {
         term_puts(line);

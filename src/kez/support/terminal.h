@@ -1,8 +1,9 @@
 // The editor's dialogue with its user: output with paging and journal, input, and the interrupt flag. The process has
 // one terminal. Its text travels by a route, which is the console unless the text window was asked for.
 //
-// term_output* is ordinary output and obeys the screen option; term_print* is shown regardless. Both are paged and
-// journalled, and both fall silent after an interrupt. term_puts and term_rawPrintf go straight to the route.
+// term_output* is ordinary output and obeys the screen option; term_print* is shown regardless. Both are journalled,
+// paged when the route is a dialogue, and both fall silent after an interrupt. term_puts and term_rawPrintf go straight
+// to the route.
 #pragma once
 
 #include <memory>

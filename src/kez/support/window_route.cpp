@@ -80,6 +80,7 @@ public:
     }
 
     bool hasEnded() const override { return window_.ended; }
+    bool isDialogue() override { return true; }
 
 private:
     std::optional<std::string> finishLine(TextWindowMessage ending) {

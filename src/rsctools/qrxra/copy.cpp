@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "datafmt/data_format.h"
 #include "rsc/change.h"
 #include "rsc/definitions.h"
 #include "tools/tool.h"
@@ -32,15 +33,40 @@ void report(std::string_view format, const Resource& resource, QrxStatus status)
     toolMsg_printErr(format, resource.source.name, typeText(resource.type), idText(resource.entry.id), status);
 }
 
+void startReport(const LibrarianState& state) {
+    if (state.options.verbose) toolMsg_printErr("\t");
+}
+
+// The file's own definition of the type, in the native layout: the form in which its resources leave it.
+std::optional<DataDef> nativeDefinition(RscFileHandle file, u32 type) {
+    const std::optional<RscFound> found = rsc_findEntry(file, {kDataDefType, static_cast<i32>(type)});
+    if (!found) return std::nullopt;
+    const Result<RscBlock> resource = rsc_readResource(found->handle, kDataDefType, found->entry);
+    if (!resource) return std::nullopt;
+    const std::optional<DataDefView> items = dataDef_itemsOf(resource->view());
+    return items ? std::optional(dataDef_bindFormat(*items, dataFmt_nativeProps())) : std::nullopt;
+}
+
+// The work file keeps the first definition of a type, and stores the resources of every later file by it. One that
+// describes them otherwise must not be dropped unseen; one that differs only in its layout does them no harm.
+void checkDefinition(const LibrarianState& state, const Source& source, u32 type) {
+    const std::optional<DataDef> kept = nativeDefinition(state.work, type);
+    const std::optional<DataDef> later = nativeDefinition(source.handle, type);
+    if (!kept || !later || *kept == *later) return;
+    startReport(state);
+    toolMsg_printErr("### Warning: Differing data definition: File=(%s), \n\t\tTypeId=(%s)\n", source.name,
+                     typeText(type));
+}
+
 void reportFailedAdd(LibrarianState& state, const Resource& resource, QrxStatus status) {
     if (status == QRX_FAILED) qrxra_failOutput(state.options);
 
-    // The library brings definitions along by itself, and a second copy of an application goes unremarked.
     const bool duplicate = status == QRXERR_DUPLICATE;
-    if (duplicate && resource.type == kDataDefType) return;
-    if (duplicate && resource.type == kApplicationType && resource.isIn(state.work)) return;
+    if (duplicate && resource.type == kDataDefType) {
+        return checkDefinition(state, resource.source, static_cast<u32>(resource.entry.id));
+    }
 
-    if (state.options.verbose) toolMsg_printErr("\t");
+    startReport(state);
     if (duplicate) return report("### Warning: Duplicate: File=(%s), \n\t\tTypeId=(%s) RscId=(%s)\n", resource, status);
     state.incomplete = true;
     report(status == QRXERR_BADCACHESIZE ? "### Error: QRXERR_RSCERROR: File=(%s), \n\t\tTypeId=(%s), RscId=(%s)\n"
@@ -96,12 +122,15 @@ bool qrxra_copyResource(LibrarianState& state, const Resource& resource) {
 }
 
 // Chosen before any is copied, so that a file's duplicates of its own resources are still reported.
-std::vector<const RscIndexEntry*> wantedEntries(RscFileHandle work, const Source& source,
+std::vector<const RscIndexEntry*> wantedEntries(const LibrarianState& state, const Source& source,
                                                 const RscMappedClass& mapped) {
     std::vector<const RscIndexEntry*> wanted;
     for (const RscIndexEntry& entry : mapped.entries) {
         if (entry.deleted || !source.selection.wantsId(entry.id)) continue;
-        if (source.superseded == Superseded::PassOver && Resource{source, mapped.type, entry}.isIn(work)) continue;
+        if (source.superseded == Superseded::PassOver && Resource{source, mapped.type, entry}.isIn(state.work)) {
+            if (mapped.type == kDataDefType) checkDefinition(state, source, static_cast<u32>(entry.id));
+            continue;
+        }
         wanted.push_back(&entry);
     }
     return wanted;
@@ -114,7 +143,7 @@ size_t qrxra_copyClass(LibrarianState& state, const Source& source, const RscMap
         toolMsg_printOut("- %4d resources\n", mapped.entries.size());
     }
     size_t copied = 0;
-    for (const RscIndexEntry* entry : wantedEntries(state.work, source, mapped)) {
+    for (const RscIndexEntry* entry : wantedEntries(state, source, mapped)) {
         if (qrxra_copyResource(state, {source, mapped.type, *entry})) ++copied;
     }
     if (state.options.verbose) toolMsg_printOut("    < numCopied = %d\n", copied);
@@ -123,6 +152,7 @@ size_t qrxra_copyClass(LibrarianState& state, const Source& source, const RscMap
 
 // For a selection, which may leave out the definition of a type that it copies.
 void bringDefinition(LibrarianState& state, const Source& source, u32 type) {
+    if (rsc_holds(state.work, kDataDefType, static_cast<i32>(type), {})) return checkDefinition(state, source, type);
     if (QrxStatus status = rsc_addDataDefResource(state.work, type)) {
         const RscIndexEntry definition{.id = static_cast<i32>(type)};
         reportFailedAdd(state, {source, kDataDefType, definition}, status);

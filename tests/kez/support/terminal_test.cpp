@@ -7,6 +7,7 @@
 #include "full_disk.h"
 #include "kez/support/fs_status.h"
 #include "kez/support/progress.h"
+#include "kez/support/term_route.h"
 #include "platform/standard_input.h"
 #include "support/scratch.h"
 
@@ -44,7 +45,17 @@ protected:
     test::CapturedOutput output;
 };
 
+// The console's streams, as when both are a terminal.
+class Dialogue final : public TermRoute {
+public:
+    void write(std::string_view text) override { stream_out().write(text); }
+    void writeProgress(std::string_view text) override { stream_err().write(text); }
+    std::optional<std::string> readLine() override { return stream_in().readLine(kMaxInputLength + 1); }
+    bool isDialogue() override { return true; }
+};
+
 TEST_F(Console, APageIsTwentyThreeLinesAndTheEndOfInputDropsTheRest) {
+    term_init(std::make_unique<Dialogue>());
     stream_in().divert("\nany text\n");
     outputNumbers(1, 100);
     EXPECT_EQ(output.take(), numbers(1, 23) + more + numbers(24, 46) + more + numbers(47, 69) + more);
@@ -55,6 +66,15 @@ TEST_F(Console, APageIsTwentyThreeLinesAndTheEndOfInputDropsTheRest) {
     term_options().clear(Option::Page);
     outputNumbers(1, 30);
     EXPECT_EQ(output.take(), numbers(1, 30));
+}
+
+// A More prompt would take the script's next command as its answer.
+TEST_F(Console, InputFromAPipeOrAFileIsNotPaged) {
+    stream_in().divert("backup\n");
+    outputNumbers(1, 50);
+    EXPECT_EQ(output.take(), numbers(1, 50));
+    EXPECT_FALSE(term_interrupted());
+    EXPECT_EQ(term_getCommand("> "), "backup");
 }
 
 TEST_F(Console, CtrlCSilencesOneCommand) {

@@ -147,6 +147,12 @@ TEST_F(Window, CtrlCEndsTheEditorAtItsNextOutput) {
     EXPECT_EQ(command(kCtrlC + kUp + "a new read forgets it\r"), "a new read forgets it");
 }
 
+TEST_F(Window, OutputWaitsAtAMorePromptAfterAPage) {
+    user.typed = "\r";
+    for (int n = 1; n <= 24; ++n) term_output("%d", n);
+    EXPECT_TRUE(user.seen.text().ends_with("22\n23\n.......................Press ENTER for More:\n24\n"));
+}
+
 TEST_F(Window, OutputAfterALoneCarriageReturnOverwrites) {
     term_rawWrite("at ");
     for (const char* mark : {"-\r", "10\r", "|\r"}) term_rawWrite(mark);

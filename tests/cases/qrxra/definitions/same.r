@@ -1,0 +1,3 @@
+typedef struct { short s; long l; } Pont;
+resourceclass Pont 'Pont';
+Pont 9 = { 9, 90 };
