@@ -179,8 +179,7 @@ TEST_F(Failures, AKilledToolLeavesTheOldFileOrTheNew) {
     });
 }
 
-// A change that keeps the size is made in place, so a failed write may leave it half made. But every other design
-// file is as it was or as it should become.
+// Every file, the design file too, is as it was or as it should become.
 TEST_F(Failures, TheEditorReportsEveryFailedStepAndLosesNoFile) {
     const std::string sound(smallDesign().chars());
     const char* const jobs[] = {
@@ -208,14 +207,15 @@ TEST_F(Failures, TheEditorReportsEveryFailedStepAndLosesNoFile) {
         for (int step = 0, steps = Mishap::stepsSeen; step < steps; ++step) {
             SCOPED_TRACE(commands + (", step " + std::to_string(step)));
             const Outcome outcome = edit(step);
-            EXPECT_NE(outcome.output.find("FS-E-DISKFULL"), std::string::npos) << outcome.output;
-            EXPECT_EQ(outcome.status, 1);
-
             Files left = snapshot();
-            if (after["a.dgn"] != sound) left.erase("a.dgn");
             left.erase("copy.ext");  // these two are new, and grow with every command
             left.erase("log.jnl");
             for (const auto& file : left) EXPECT_TRUE(holds(before, file) || holds(after, file)) << file.first;
+
+            // Only closing the rollback file, whose name had gone with the command's end, may fail unseen.
+            if (outcome.status == 0 && Mishap::struck == StoreStep::Close && holds(after, *left.find("a.dgn"))) continue;
+            EXPECT_NE(outcome.output.find("FS-E-DISKFULL"), std::string::npos) << outcome.output;
+            EXPECT_EQ(outcome.status, 1);
         }
     }
 }
