@@ -186,9 +186,11 @@ Transfer File::readAt(u64 offset, std::span<u8> buffer) const {
 
 Transfer File::writeAt(u64 offset, std::span<const u8> bytes) {
     written_ = true;
-    return writeAll(bytes.size(), [&](size_t done) {
+    const Transfer transfer = writeAll(bytes.size(), [&](size_t done) {
         return ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     });
+    if (transfer.count > 0) fault_watch({StoreStep::Write, descriptor_, {}, offset, bytes.first(transfer.count)});
+    return transfer;
 }
 
 Transfer File::read(std::span<u8> buffer) {
@@ -233,7 +235,9 @@ std::optional<FileFacts> File::facts() const {
 
 SystemError File::resize(u64 length) {
     if (SystemError fault = fault_before(StoreStep::Resize)) return fault;
-    return outcomeOf(::ftruncate(descriptor_, static_cast<off_t>(length)));
+    const SystemError error = outcomeOf(::ftruncate(descriptor_, static_cast<off_t>(length)));
+    if (!error) fault_watch({StoreStep::Resize, descriptor_, {}, length, {}});
+    return error;
 }
 
 SystemError File::reserve(u64 length) {
@@ -245,12 +249,14 @@ SystemError File::reserve(u64 length) {
     const SystemError error{
         ::posix_fallocate(descriptor_, static_cast<off_t>(*old), static_cast<off_t>(length - *old))};
     if (error) static_cast<void>(outcomeOf(::ftruncate(descriptor_, static_cast<off_t>(*old))));
+    if (!error) fault_watch({StoreStep::Resize, descriptor_, {}, length, {}});
     return error;
 }
 
 SystemError File::sync() {
     if (SystemError fault = fault_before(StoreStep::Sync)) return fault;
     const SystemError error = outcomeOf(::fsync(descriptor_));
+    if (!error) fault_watch({StoreStep::Sync, descriptor_, {}, 0, {}});
     return error.number == EINVAL ? SystemError{} : error;  // a pipe or a device has nothing to sync
 }
 

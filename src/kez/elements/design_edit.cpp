@@ -25,9 +25,9 @@ CondValue noteWrite(DesignFile& file, CondValue status) {
     return status.ok() ? kSuccess : status;
 }
 
-// Every write of the design file goes through the window into the rollback, which holds it for the command.
+// Every write of the design file goes through the window into the rollback, which holds it for the command. The callers
+// tell the rollback what they write.
 CondValue put(DesignFile& file, u32 offset, ByteView bytes) {
-    rollback_noteWrite(file.rollback);
     return noteWrite(file, fs_blockPut(file.records.data, offset, bytes));
 }
 
@@ -88,6 +88,12 @@ struct Piece {
 
     i64 growth() const { return i64{static_cast<u32>(bytes.size())} - (end - start); }
 };
+
+// Tells the rollback what the pieces write: one element that keeps its size, or more.
+void beginChangeOfSize(DesignFile& file, std::span<const Piece> pieces) {
+    const bool one = pieces.size() == 1 && pieces.front().growth() == 0;
+    rollback_noteWrite(file.rollback, one ? Written::OneElement : Written::Moved);
+}
 
 enum class Pass { None, Front, Back };
 
@@ -322,6 +328,7 @@ public:
         if (failed) return kDgn<"NOSPACE">;
 
         // All is planned. From here on the file is written, from first.offset on and nowhere before.
+        beginChangeOfSize(file_, pieces);
         return settle(file_, first, designFile_shiftTail(file_, pieces));
     }
 
@@ -491,7 +498,9 @@ CondValue designFile_writeCurrent(ElementContext& element) {
         return status;
     }
 
-    if (const CondValue status = put(file, place.offset, {element.bytes_.data(), element.loadedSize_}); !status.ok()) {
+    const ByteView bytes{element.bytes_.data(), element.loadedSize_};
+    rollback_noteWrite(file.rollback, Written::OneElement);
+    if (const CondValue status = put(file, place.offset, bytes); !status.ok()) {
         return status;
     }
 
@@ -523,6 +532,7 @@ CondValue designFile_writePrefix(DesignFile& file, const ElementPrefix& prefix) 
     const ElementPlace place{file.current.number(), file.current.offset()};
     if (place.number == 0) return kDgn<"NOELEM">;
     const ByteView bytes = ByteView(bytesOf(prefix)).clip(0, file.size - place.offset);
+    rollback_noteWrite(file.rollback, Written::OneElement);
     if (const CondValue status = put(file, place.offset, bytes); !status.ok()) return status;
     rechain(file, place, file.current.storedSize());
     return designFile_reloadFrom(file, place.number);

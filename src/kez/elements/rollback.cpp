@@ -17,7 +17,9 @@ constexpr u32 kHeldBlock = 4096;                // the unit in which changed byt
 constexpr size_t kMostHeld = size_t{16} << 20;  // bytes held before they are written
 constexpr size_t kNameCheckDigits = 8;          // of a shortened name
 
-// What a rollback file's header says of it. A retired one belongs to a command that has ended.
+// What a rollback file's header says of it. A retired one belongs to a command that has ended: its design file is on
+// the disk. The stage is written alone when it retires, so the check leaves it out; one that was torn on the way still
+// counts, and putting its runs back makes the design file the old one, which is as sound as the new.
 enum class Stage : u32 { Live = fourCC("live"), Retired = fourCC("done") };
 
 struct RollbackHeader {
@@ -27,7 +29,7 @@ struct RollbackHeader {
     ul32 originalSize;
     ul64 device;  // of the design file
     ul64 node;
-    ul32 check;  // of all above
+    ul32 check;  // of all above but the stage
 };
 static_assert(sizeof(RollbackHeader) == 36);
 
@@ -47,25 +49,41 @@ u32 checkOf(std::span<const u8> bytes, u32 check = kCheckBasis) {
     return check;
 }
 
-RollbackHeader headerFor(Stage stage, u32 salt, u32 originalSize, FileId design) {
+u32 headerCheck(const RollbackHeader& header) {
+    const std::span<const u8> bytes = bytesOf(header);
+    const size_t stageEnd = offsetof(RollbackHeader, stage) + sizeof header.stage;
+    return checkOf(bytes.subspan(stageEnd, offsetof(RollbackHeader, check) - stageEnd),
+                   checkOf(bytes.first(offsetof(RollbackHeader, stage))));
+}
+
+RollbackHeader headerFor(u32 salt, u32 originalSize, FileId design) {
     RollbackHeader header{.magic = kRollbackMagic,
-                          .stage = static_cast<u32>(stage),
+                          .stage = static_cast<u32>(Stage::Live),
                           .salt = salt,
                           .originalSize = originalSize,
                           .device = design.device,
                           .node = design.node};
-    header.check = checkOf(bytesOf(header).first(offsetof(RollbackHeader, check)));
+    header.check = headerCheck(header);
     return header;
 }
 
-RollbackHeader headerOf(const Rollback& rollback, Stage stage, FileId design) {
-    return headerFor(stage, rollback.salt, rollback.originalSize, design);
+RollbackHeader headerOf(const Rollback& rollback) {
+    return headerFor(rollback.salt, rollback.originalSize, rollback.designId);
 }
 
 bool isSound(const RollbackHeader& header) {
-    const auto stage = static_cast<Stage>(static_cast<u32>(header.stage));
-    return header.magic == kRollbackMagic && (stage == Stage::Live || stage == Stage::Retired) &&
-           header.check == checkOf(bytesOf(header).first(offsetof(RollbackHeader, check)));
+    return header.magic == kRollbackMagic && header.check == headerCheck(header);
+}
+
+bool isRetired(const RollbackHeader& header) { return header.stage == static_cast<u32>(Stage::Retired); }
+
+// A file shorter than a header that begins as a new one: the header that was torn as it was first written, before
+// anything of the design file changed.
+bool isTornNewHeader(std::span<const u8> bytes) {
+    const RollbackHeader header = headerFor(0, 0, {});
+    const std::span<const u8> fixed = bytesOf(header).first(offsetof(RollbackHeader, salt));
+    const size_t length = std::min(bytes.size(), fixed.size());
+    return bytes.size() < sizeof header && std::ranges::equal(bytes.first(length), fixed.first(length));
 }
 
 u32 runCheck(u32 salt, const RunHeader& run, std::span<const u8> bytes) {
@@ -154,9 +172,9 @@ void discard(FsFile& file) {
 
 // The rollback file stops counting before it goes, so that no removal that is lost in a power cut can bring it back;
 // and it stays recognisable as one, so that a file that the name leads to and that is not one is never taken for it.
-CondValue retire(FsFile& file, RollbackHeader header) {
-    header = headerFor(Stage::Retired, header.salt, header.originalSize, {header.device, header.node});
-    CondValue status = fs_fileWriteAt(file, 0, bytesOf(header));
+CondValue retire(FsFile& file) {
+    const ul32 retired{static_cast<u32>(Stage::Retired)};
+    CondValue status = fs_fileWriteAt(file, offsetof(RollbackHeader, stage), bytesOf(retired));
     if (status.ok()) status = fs_fileSync(file);
     if (status.ok()) discard(file);
     return status;
@@ -177,7 +195,7 @@ CondValue openLocked(FsFile& file) {
 // What an open, locked file of the rollback file's name is to the design file.
 enum class Found {
     Live,     // its rollback file, of a stopped command
-    Spent,    // holds nothing to undo: retired by a command that ended, or empty, as one made just before a crash
+    Spent,    // holds nothing to undo: retired by a command that ended, or with its first header unfinished
     Foreign,  // no rollback file: the user's
     Suspect,  // a rollback file, or some file, that may not touch the design file
 };
@@ -187,9 +205,9 @@ Found classify(FsFile& file, const FsFile& design, RollbackHeader& header) {
     const std::optional<FileFacts> designFacts = fs_fileFacts(design);
     if (!facts || !designFacts || !facts->isRegular || facts->owner != designFacts->owner) return Found::Suspect;
     const Outcome<size_t> read = fs_fileReadAt(file, 0, writableBytesOf(header));
-    if (read.status == kFs<"EOF"> && read.value == 0) return Found::Spent;  // no byte of anyone's is lost with it
+    if (isTornNewHeader(bytesOf(header).first(read.value))) return Found::Spent;
     if (read.value != sizeof header || !isSound(header)) return Found::Foreign;
-    if (static_cast<Stage>(static_cast<u32>(header.stage)) == Stage::Retired) return Found::Spent;
+    if (isRetired(header)) return Found::Spent;
     const FileId names{header.device, header.node};
     return names == designFacts->id ? Found::Live : Found::Suspect;
 }
@@ -225,7 +243,7 @@ CondValue createFile(Rollback& rollback, FsFile& design) {
     rollback.fileEnd = 0;
     rollback.kept.clear();
     rollback.designId = idOf(design);
-    if (status.ok()) status = append(rollback, bytesOf(headerOf(rollback, Stage::Live, rollback.designId)));
+    if (status.ok()) status = append(rollback, bytesOf(headerOf(rollback)));
     if (status.ok()) status = fs_fileSync(rollback.file);
     if (status.ok()) status = fs_statusFromErrno(path_syncDirectoryOf(path).number);
     if (status.ok()) return status;
@@ -461,7 +479,9 @@ void rollback_attach(Rollback& rollback, BlockFile& design) {
     design.layer = &rollback;
 }
 
-void rollback_noteWrite(Rollback& rollback) { ++rollback.writes; }
+void rollback_noteWrite(Rollback& rollback, Written written) {
+    rollback.writes += written == Written::OneElement ? 1 : 2;  // what moves is many elements
+}
 
 CondValue rollback_commit(Rollback& rollback, BlockFile& design) {
     CondValue status = fs_blockFlush(design);
@@ -471,9 +491,7 @@ CondValue rollback_commit(Rollback& rollback, BlockFile& design) {
     const bool alone = rollback.state == Rollback::State::Holding && rollback.writes <= 1;
     status = alone ? writeHeld(rollback, design.file) : spill(rollback, design.file);
     if (status.ok()) status = fs_fileSync(design.file);
-    if (status.ok() && rollback.state == Rollback::State::Active) {
-        status = retire(rollback.file, headerOf(rollback, Stage::Live, rollback.designId));
-    }
+    if (status.ok() && rollback.state == Rollback::State::Active) status = retire(rollback.file);
     if (status.ok()) reset(rollback, Rollback::State::Idle);
     return status;
 }
@@ -491,12 +509,12 @@ void rollback_undo(Rollback& rollback, BlockFile& design) {
     }
 
     // A failed retirement may have marked the header, which must count again should this fail too.
-    const RollbackHeader header = headerOf(rollback, Stage::Live, rollback.designId);
+    const RollbackHeader header = headerOf(rollback);
     CondValue status = fs_fileWriteAt(rollback.file, 0, bytesOf(header));
     bool changed = false;
     if (status.ok()) status = fs_fileSync(rollback.file);
     if (status.ok()) status = applyRuns(rollback.file, design.file, header, changed);
-    if (status.ok()) status = retire(rollback.file, header);
+    if (status.ok()) status = retire(rollback.file);
     if (!status.ok()) {
         strand(rollback, status);
         return;
@@ -533,7 +551,7 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
     if (design.readOnly) return Recovery::Pending;
     bool changed = false;
     status = applyRuns(file, design, header, changed);
-    if (status.ok()) status = retire(file, header);
+    if (status.ok()) status = retire(file);
     if (!status.ok()) return Recovery::Failed;
     return changed ? Recovery::Undone : Recovery::None;
 }

@@ -59,7 +59,7 @@ public:
     u32 size = 0;                        // of the design file now, on the disk too
     u32 salt = 0;
     FileId designId;       // that the rollback file names
-    u32 writes = 0;        // by the command, of whole elements or of other bytes (see rollback_noteWrite)
+    u32 writes = 0;        // by the command, as rollback_noteWrite counts them
     bool resized = false;  // by the command
     u64 fileEnd = 0;       // where the next run goes
     std::map<u32, u32> kept{};                  // the ranges that the runs hold, begin to end; apart and ascending
@@ -87,8 +87,10 @@ bool rollback_isRollbackName(std::string_view path);
 // Puts the rollback between the window and the design file, which is open.
 void rollback_attach(Rollback& rollback, BlockFile& design);
 
-// Counts a write of the command. One that is all of its change goes to the design file without a rollback file.
-void rollback_noteWrite(Rollback& rollback);
+// What a command writes: one element, or what a change of size moves. A command whose only write was of one element
+// makes no rollback file, and writes it at once when it ends.
+enum class Written { OneElement, Moved };
+void rollback_noteWrite(Rollback& rollback, Written written);
 
 // Ends a command whose changes are written: they go to the design file, which goes to the disk, and then the rollback
 // file goes. When that fails, the change is undone.
