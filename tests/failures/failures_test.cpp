@@ -281,15 +281,8 @@ Design farApartRepairs() {
     return design;
 }
 
-// Every element deleted, the cell and the complex chain and shape with their components: collapsed.
-Design deletedSmallDesign() {
-    Design design = smallDesign();
-    for (u32 number = 4; number < design.markerNumber(); ++number) {
-        ul16& identity = design.at<kez::ElementPrefix>(number).identity;
-        identity = static_cast<u16>(identity | kez::ElementPrefix::kDeletedBit);
-    }
-    return design;
-}
+// The cell and the complex chain and shape deleted with their components.
+Design deletedSmallDesign() { return allDeleted(smallDesign()); }
 
 // Commands that change the size, and commands that change many elements in place.
 const std::pair<const char*, Design (*)()> kChanges[] = {

@@ -14,7 +14,7 @@ namespace {
 constexpr u32 kRollbackMagic = fourCC("KZrb");
 constexpr u32 kRunLength = 256 * 1024;          // the most that one run holds
 constexpr u32 kHeldBlock = 4096;                // the unit in which changed bytes are held
-constexpr size_t kMostHeld = size_t{16} << 20;  // bytes held before they are written
+constexpr size_t kMostHeld = size_t{8} << 20;   // bytes held before they are written
 constexpr size_t kNameCheckDigits = 8;          // of a shortened name
 
 // What a rollback file's header says of it. A retired one belongs to a command that has ended: its design file is on
