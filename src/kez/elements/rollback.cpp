@@ -14,7 +14,7 @@ namespace {
 constexpr u32 kRollbackMagic = fourCC("KZrb");
 constexpr u32 kRunLength = 256 * 1024;          // the most that one run holds
 constexpr u32 kHeldBlock = 4096;                // the unit in which changed bytes are held
-constexpr size_t kMostHeld = size_t{8} << 20;   // bytes held before they are written
+constexpr size_t kMostHeld = size_t{16} << 20;  // bytes held before they are written
 constexpr size_t kNameCheckDigits = 8;          // of a shortened name
 
 // What a rollback file's header says of it. A retired one belongs to a command that has ended: its design file is on
@@ -40,13 +40,23 @@ struct RunHeader {
 };
 static_assert(sizeof(RunHeader) == 12);
 
-// FNV-1a: enough to tell a run that was cut short, left half written or written by another command from a sound one.
-constexpr u32 kCheckBasis = 0x811C9DC5;
-constexpr u32 kCheckPrime = 0x01000193;
+// FNV-1a, a word of eight bytes at a time, folded to 32 bits: enough to tell a run that was cut short, left half
+// written or written by another command from a sound one. Each step is a bijection of the state, so a run that differs
+// from the one that was checked in a single word never passes.
+constexpr u64 kCheckBasis = 0xCBF29CE484222325;
+constexpr u64 kCheckPrime = 0x00000100000001B3;
+constexpr size_t kCheckWord = sizeof(u64);
 
-u32 checkOf(std::span<const u8> bytes, u32 check = kCheckBasis) {
-    for (const u8 byte : bytes) check = (check ^ byte) * kCheckPrime;
-    return check;
+u32 checkOf(std::span<const u8> bytes, u32 seed = 0) {
+    u64 check = kCheckBasis ^ seed;
+    size_t at = 0;
+    for (; at + kCheckWord <= bytes.size(); at += kCheckWord) {
+        ul64 word;
+        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(at), kCheckWord, writableBytesOf(word).begin());
+        check = (check ^ static_cast<u64>(word)) * kCheckPrime;
+    }
+    for (; at < bytes.size(); ++at) check = (check ^ bytes[at]) * kCheckPrime;
+    return static_cast<u32>(check ^ (check >> 32));
 }
 
 u32 headerCheck(const RollbackHeader& header) {
@@ -284,12 +294,21 @@ Outcome<std::vector<u8>*> holdBlock(Rollback& rollback, FsFile& design, u32 star
     return {kFs<"SUCCESS">, &found->second};
 }
 
-// Writes the held blocks to the design file and forgets them.
+// Writes the held blocks to the design file, those that follow each other in one write, and forgets them.
 CondValue writeHeld(Rollback& rollback, FsFile& design) {
-    for (const auto& [start, block] : rollback.held) {
-        const CondValue status = fs_fileWriteAt(design, start, fileBytesOf(rollback, start, block));
-        if (!status.ok()) return status;
+    std::vector<u8> gathered;
+    u32 start = 0;
+    const auto write = [&] { return gathered.empty() ? kFs<"SUCCESS"> : fs_fileWriteAt(design, start, gathered); };
+    for (const auto& [offset, block] : rollback.held) {
+        if (start + gathered.size() != offset || gathered.size() >= kRunLength) {
+            if (const CondValue status = write(); !status.ok()) return status;
+            gathered.clear();
+            start = offset;
+        }
+        const std::span<const u8> bytes = fileBytesOf(rollback, offset, block);
+        gathered.insert(gathered.end(), bytes.begin(), bytes.end());
     }
+    if (const CondValue status = write(); !status.ok()) return status;
     rollback.held.clear();
     return kFs<"SUCCESS">;
 }
