@@ -1,6 +1,7 @@
 // What a transcript cannot bring about: a full disk, signals at a chosen moment, and (for the superuser) a file that
 // may not be written.
 #include <csignal>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,15 @@
 #include "kez/elements/design_file.h"
 #include "kez/support/full_disk.h"
 #include "kez/support/terminal.h"
+#include "platform/faults.h"
 #include "platform/standard_input.h"
 #include "support/design/samples.h"
 #include "support/scratch.h"
 
 namespace qrx::kez {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Collects the output, and does something once when a text has appeared in it.
 class Watcher final : public TextSink {
@@ -81,6 +85,43 @@ TEST_F(FailureTest, AFullDiskIsReportedAndNeverCountsAsASuccess) {
         EXPECT_FALSE(printed(success)) << output;
         EXPECT_EQ(test::readFile("a.dgn"), sound) << input;
     }
+}
+
+// The disk fills up in the middle of a change, and stays full, so that putting the kept bytes back fails too. The editor
+// says that the change is not undone, and the next open undoes it.
+TEST_F(FailureTest, AnUndoThatFailsIsToldAndLeftToTheNextOpen) {
+    static int writesLeft = 0;
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
+    int stranded = 0;
+    int torn = 0;
+    for (int writes = 0;; ++writes) {
+        test::writeFile("a.dgn", sound);
+        writesLeft = writes;
+        fault_setHook([](StoreStep step) {
+            const bool stores = step == StoreStep::Write || step == StoreStep::Resize;
+            return SystemError{stores && writesLeft-- <= 0 ? ENOSPC : 0};
+        });
+        const int status = run("remove 4\n", "", nullptr);
+        fault_setHook(nullptr);
+        if (status == 0) break;  // the disk had room enough
+        if (!printed("DGN-E-UNDOFAILED")) {
+            EXPECT_EQ(test::readFile("a.dgn"), sound) << output;  // undone at once
+            continue;
+        }
+        ++stranded;
+        EXPECT_TRUE(printed("DGN-E-UNDOFAILED: The change is not undone; the next open of <" + path +
+                            "> for writing will undo it\n"))
+            << output;
+        EXPECT_TRUE(path_exists("a.dgn-rollback"));
+        const bool changed = test::readFile("a.dgn") != sound;
+        torn += changed;
+        EXPECT_EQ(run("type 5\n", "", nullptr), 0);
+        EXPECT_EQ(printed("KeZ-I-UNDONE"), changed) << output;
+        EXPECT_EQ(test::readFile("a.dgn"), sound);
+        EXPECT_FALSE(path_exists("a.dgn-rollback"));
+    }
+    EXPECT_GT(stranded, 0);
+    EXPECT_GT(torn, 0);
 }
 
 TEST_F(FailureTest, AFileThatIsOpenForReadingRefusesEveryChange) {
@@ -166,6 +207,54 @@ TEST_F(FailureTest, AnOpenUndoesAChangeThatWasStopped) {
         << output;
     EXPECT_EQ(test::readFile("a.dgn"), sound);
     EXPECT_FALSE(path_exists("a.dgn-rollback"));
+}
+
+// A stopped change of a design file that was then renamed away is not put into the new file of that name.
+TEST_F(FailureTest, ARollbackFileOfAnotherDesignFileIsLeftAlone) {
+    removeWithoutEnding(5);
+    const std::string kept = test::readFile("a.dgn-rollback");
+    fs::rename("a.dgn", "old.dgn");
+    test::writeFile("a.dgn", sound);
+    EXPECT_EQ(run("remove 3\n", "", nullptr), 1);
+    EXPECT_TRUE(printed("KeZ-W-ALIENROLLBACK: File <" + fs_specFullPath(fs_specSplit("a.dgn-rollback")) +
+                        "> is not a rollback file that may undo this file's change, and is left alone\n"))
+        << output;
+    EXPECT_TRUE(printed("KeZ-W-READONLY")) << output;
+    EXPECT_EQ(test::readFile("a.dgn"), sound);
+    EXPECT_EQ(test::readFile("a.dgn-rollback"), kept);
+}
+
+// No one may read through the rollback file what the design file keeps from them.
+TEST_F(FailureTest, ARollbackFileHasTheDesignFilesPermissions) {
+    for (const auto permissions : {fs::perms::owner_read | fs::perms::owner_write,
+                                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        fs::remove("a.dgn-rollback");
+        test::writeFile("a.dgn", sound);
+        fs::permissions("a.dgn", permissions);
+        removeWithoutEnding(5);
+        EXPECT_EQ(fs::status("a.dgn-rollback").permissions(), permissions);
+    }
+}
+
+// A name that is too long to take the suffix gets a shorter one, which still ends in it and differs with the name.
+TEST_F(FailureTest, ALongNameGetsAShorterRollbackName) {
+    const std::string stem(kLongestName - 4, 'n');
+    FsFile first{.spec = fs_specSplit(stem + ".dgn")};
+    FsFile second{.spec = fs_specSplit(stem + ".dgm")};
+    const std::string name = fs::path(rollback_pathOf(first)).filename().string();
+    EXPECT_LE(name.size(), kLongestName);
+    EXPECT_TRUE(rollback_isRollbackName(name)) << name;
+    EXPECT_NE(name, fs::path(rollback_pathOf(second)).filename().string());
+
+    test::writeFile(stem + ".dgn", sound);
+    DesignFile design;
+    designFile_fsFile(design).spec = first.spec;
+    ASSERT_TRUE(designFile_open(design).ok());
+    ASSERT_TRUE(designFile_rewind(design).ok());
+    ASSERT_TRUE(designFile_removeElements(design, {{5}}).ok());
+    ASSERT_TRUE(designFile_flush(design).ok());
+    EXPECT_NE(test::readFile(stem + ".dgn"), sound);
+    EXPECT_FALSE(path_exists(name));
 }
 
 // Another editor's command is still under way as long as it holds the rollback file's lock.
