@@ -130,8 +130,7 @@ SystemError File::open(std::string_view path, OpenMode mode) {
 
     // The system itself refuses only to write to a directory.
     const bool reads = mode == OpenMode::Read || mode == OpenMode::ReadNotLink;
-    if (const auto status = reads ? statusOf(descriptor_) : std::nullopt;
-        status && S_ISDIR(status->st_mode)) {
+    if (const auto status = reads ? statusOf(descriptor_) : std::nullopt; status && S_ISDIR(status->st_mode)) {
         *this = File();
         return {EISDIR};
     }
@@ -144,9 +143,8 @@ SystemError File::createLike(std::string_view path, const File& model) {
     if (!facts) return SystemError::last();
     if (SystemError fault = fault_before(StoreStep::Create)) return fault;
     const mode_t permissions = facts->st_mode & kPermissionBits;
-    descriptor_ = awayFromStandardStreams(::open(path_native(path).c_str(),
-                                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                                                 permissions));
+    descriptor_ = awayFromStandardStreams(
+        ::open(path_native(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, permissions));
     if (!isOpen()) return SystemError::last();
     if (::fchown(descriptor_, facts->st_uid, facts->st_gid) != 0) {
         static_cast<void>(outcomeOf(::fchown(descriptor_, static_cast<uid_t>(-1), facts->st_gid)));

@@ -13,12 +13,12 @@
 namespace qrx {
 
 enum class OpenMode {
-    Read,       // a file that exists
-    Update,     // a file that exists, for reading and writing
-    Create,     // for reading and writing; one that exists is emptied
-    CreateNew,  // for reading and writing; fails when the name is taken
-    Keep,       // for reading and writing; one that exists keeps its contents, and one that does not is created
-    Write,      // as Create, but only for writing, which is all that a pipe or a device may allow
+    Read,           // a file that exists
+    Update,         // a file that exists, for reading and writing
+    Create,         // for reading and writing; one that exists is emptied
+    CreateNew,      // for reading and writing; fails when the name is taken
+    Keep,           // for reading and writing; one that exists keeps its contents, and one that does not is created
+    Write,          // as Create, but only for writing, which is all that a pipe or a device may allow
     ReadNotLink,    // as Read, but a symbolic link fails with ELOOP
     UpdateNotLink,  // as Update, but a symbolic link fails with ELOOP
 };

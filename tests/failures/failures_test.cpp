@@ -213,7 +213,8 @@ TEST_F(Failures, TheEditorReportsEveryFailedStepAndLosesNoFile) {
             for (const auto& file : left) EXPECT_TRUE(holds(before, file) || holds(after, file)) << file.first;
 
             // Only closing the rollback file, whose name had gone with the command's end, may fail unseen.
-            if (outcome.status == 0 && Mishap::struck == StoreStep::Close && holds(after, *left.find("a.dgn"))) continue;
+            if (outcome.status == 0 && Mishap::struck == StoreStep::Close && holds(after, *left.find("a.dgn")))
+                continue;
             EXPECT_NE(outcome.output.find("FS-E-DISKFULL"), std::string::npos) << outcome.output;
             EXPECT_EQ(outcome.status, 1);
         }

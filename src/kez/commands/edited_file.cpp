@@ -27,9 +27,7 @@ void reportRecovery(DesignFile& design, const std::string& path) {
     switch (design.recovery) {
     case Recovery::None:
     case Recovery::Foreign: break;  // a change that needs the name says so
-    case Recovery::Suspect:
-        msgFac_signal(kKez<"ALIENROLLBACK">, rollback_pathOf(designFile_fsFile(design)));
-        break;
+    case Recovery::Suspect: msgFac_signal(kKez<"ALIENROLLBACK">, rollback_pathOf(designFile_fsFile(design))); break;
     case Recovery::Undone: msgFac_signal(kKez<"UNDONE">, path); break;
     case Recovery::Pending: msgFac_signal(kKez<"UNFINISHED">, path); break;
     case Recovery::Failed: msgFac_signal(kKez<"NOTUNDONE">, path); break;

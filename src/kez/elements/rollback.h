@@ -58,12 +58,12 @@ public:
     u32 originalSize = 0;                // of the design file when the command began
     u32 size = 0;                        // of the design file now, on the disk too
     u32 salt = 0;
-    FileId designId;       // that the rollback file names
-    u32 writes = 0;        // by the command, as rollback_noteWrite counts them
-    bool resized = false;  // by the command
-    u64 fileEnd = 0;       // where the next run goes
-    std::map<u32, u32> kept{};                  // the ranges that the runs hold, begin to end; apart and ascending
-    std::map<u32, std::vector<u8>> held{};      // changed blocks that the design file lacks, by offset
+    FileId designId;                        // that the rollback file names
+    u32 writes = 0;                         // by the command, as rollback_noteWrite counts them
+    bool resized = false;                   // by the command
+    u64 fileEnd = 0;                        // where the next run goes
+    std::map<u32, u32> kept{};              // the ranges that the runs hold, begin to end; apart and ascending
+    std::map<u32, std::vector<u8>> held{};  // changed blocks that the design file lacks, by offset
 };
 
 // What an open found beside the design file.

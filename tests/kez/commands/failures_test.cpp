@@ -87,8 +87,8 @@ TEST_F(FailureTest, AFullDiskIsReportedAndNeverCountsAsASuccess) {
     }
 }
 
-// The disk fills up in the middle of a change, and stays full, so that putting the kept bytes back fails too. The editor
-// says that the change is not undone, and the next open undoes it.
+// The disk fills up in the middle of a change, and stays full, so that putting the kept bytes back fails too. The
+// editor says that the change is not undone, and the next open undoes it.
 TEST_F(FailureTest, AnUndoThatFailsIsToldAndLeftToTheNextOpen) {
     static int writesLeft = 0;
     const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));

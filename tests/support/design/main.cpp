@@ -31,7 +31,8 @@ std::optional<Design> designNamed(std::span<const std::string_view> words) {
 int mkdesign_main(std::span<const std::string_view> words) {
     const std::optional<Design> design = words.empty() ? std::nullopt : designNamed(words.first(words.size() - 1));
     if (!design) {
-        text_formatTo(stream_err(), "Usage: mkdesign {small | 2d | 3d | library | lines COUNT | texts COUNT | cells COUNT} FILE\n");
+        text_formatTo(stream_err(),
+                      "Usage: mkdesign {small | 2d | 3d | library | lines COUNT | texts COUNT | cells COUNT} FILE\n");
         return 1;
     }
 
