@@ -31,8 +31,8 @@ int openFlags(OpenMode mode) {
     case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL;
     case OpenMode::Keep: return O_RDWR | O_CREAT;
     case OpenMode::Write: return O_WRONLY | O_CREAT | O_TRUNC;
-    case OpenMode::ReadNotLink: return O_RDONLY | O_NOFOLLOW;
-    case OpenMode::UpdateNotLink: return O_RDWR | O_NOFOLLOW;
+    case OpenMode::ReadNotLink: return O_RDONLY | O_NOFOLLOW | O_NONBLOCK;  // a pipe must not hold it up
+    case OpenMode::UpdateNotLink: return O_RDWR | O_NOFOLLOW | O_NONBLOCK;
     }
     return O_RDONLY;
 }

@@ -124,6 +124,25 @@ TEST_F(FailureTest, AnUndoThatFailsIsToldAndLeftToTheNextOpen) {
     EXPECT_GT(torn, 0);
 }
 
+// In a folder that cannot be written, no rollback file can be made: every command that needs one fails before the file
+// changes, and one that writes a single element goes on.
+TEST_F(FailureTest, AFolderThatCannotBeWrittenRefusesEveryChangeThatNeedsARollbackFile) {
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn-rollback"));
+    const std::pair<const char*, int> cases[] = {
+        {"remove 4\n", 1}, {"modify color=5 whole\n", 1}, {"delete whole\n", 1}, {"modify color=5 4\n", 0}};
+    for (const auto& [input, status] : cases) {
+        test::writeFile("a.dgn", sound);
+        fault_setHook([](StoreStep step) { return SystemError{step == StoreStep::Create ? EACCES : 0}; });
+        EXPECT_EQ(run(input, "", nullptr), status) << output;
+        fault_setHook(nullptr);
+        EXPECT_EQ(printed("DGN-E-NOROLLBACK: Cannot keep what the change would overwrite in <" + path + ">\n"),
+                  status != 0)
+            << output;
+        EXPECT_EQ(test::readFile("a.dgn") == sound, status != 0) << input;
+        EXPECT_FALSE(path_exists("a.dgn-rollback"));
+    }
+}
+
 TEST_F(FailureTest, AFileThatIsOpenForReadingRefusesEveryChange) {
     mgx_registerFacilities();
     Editor editor;
