@@ -1,16 +1,34 @@
 // The seam through which tests make the system's writes fail. Every step that stores something asks here first.
 #pragma once
 
+#include <span>
+#include <string_view>
+
+#include "platform/integers.h"
 #include "platform/system_error.h"
 
 namespace qrx {
 
-enum class StoreStep { Create, Write, Resize, Sync, Close, Rename };
+enum class StoreStep { Create, Write, Resize, Sync, Close, Rename, Remove };
 
 // Answers the error with which the step is to fail, or none to let it happen.
 using FaultHook = SystemError (*)(StoreStep);
 
 void fault_setHook(FaultHook hook);
 SystemError fault_before(StoreStep step);
+
+// What a step that stores has done, for tests that work out what a power cut at each moment could leave. A removal
+// names its path; the other steps name the open file that they changed.
+struct StoreEvent {
+    StoreStep step;
+    int descriptor = -1;
+    std::string_view path;
+    u64 offset = 0;  // where a write went, or the length that a resize gave
+    std::span<const u8> bytes;
+};
+using StoreWatcher = void (*)(const StoreEvent&);
+
+void fault_setWatcher(StoreWatcher watcher);
+void fault_watch(const StoreEvent& event);
 
 }  // namespace qrx

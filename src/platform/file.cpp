@@ -31,6 +31,8 @@ int openFlags(OpenMode mode) {
     case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL;
     case OpenMode::Keep: return O_RDWR | O_CREAT;
     case OpenMode::Write: return O_WRONLY | O_CREAT | O_TRUNC;
+    case OpenMode::ReadNotLink: return O_RDONLY | O_NOFOLLOW | O_NONBLOCK;  // a pipe must not hold it up
+    case OpenMode::UpdateNotLink: return O_RDWR | O_NOFOLLOW | O_NONBLOCK;
     }
     return O_RDONLY;
 }
@@ -127,12 +129,27 @@ SystemError File::open(std::string_view path, OpenMode mode) {
     if (!isOpen()) return SystemError::last();
 
     // The system itself refuses only to write to a directory.
-    if (const auto status = mode == OpenMode::Read ? statusOf(descriptor_) : std::nullopt;
-        status && S_ISDIR(status->st_mode)) {
+    const bool reads = mode == OpenMode::Read || mode == OpenMode::ReadNotLink;
+    if (const auto status = reads ? statusOf(descriptor_) : std::nullopt; status && S_ISDIR(status->st_mode)) {
         *this = File();
         return {EISDIR};
     }
     return {};
+}
+
+SystemError File::createLike(std::string_view path, const File& model) {
+    *this = File();
+    const auto facts = statusOf(model.descriptor_);
+    if (!facts) return SystemError::last();
+    if (SystemError fault = fault_before(StoreStep::Create)) return fault;
+    const mode_t permissions = facts->st_mode & kPermissionBits;
+    descriptor_ = awayFromStandardStreams(
+        ::open(path_native(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, permissions));
+    if (!isOpen()) return SystemError::last();
+    if (::fchown(descriptor_, facts->st_uid, facts->st_gid) != 0) {
+        static_cast<void>(outcomeOf(::fchown(descriptor_, static_cast<uid_t>(-1), facts->st_gid)));
+    }
+    return outcomeOf(::fchmod(descriptor_, permissions));  // the umask may have taken bits; none were added
 }
 
 SystemError File::openUnique(std::string_view stem, std::string& path) {
@@ -167,9 +184,11 @@ Transfer File::readAt(u64 offset, std::span<u8> buffer) const {
 
 Transfer File::writeAt(u64 offset, std::span<const u8> bytes) {
     written_ = true;
-    return writeAll(bytes.size(), [&](size_t done) {
+    const Transfer transfer = writeAll(bytes.size(), [&](size_t done) {
         return ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     });
+    if (transfer.count > 0) fault_watch({StoreStep::Write, descriptor_, {}, offset, bytes.first(transfer.count)});
+    return transfer;
 }
 
 Transfer File::read(std::span<u8> buffer) {
@@ -203,9 +222,20 @@ std::optional<FileId> File::id() const {
     return FileId{status->st_dev, status->st_ino};
 }
 
+std::optional<FileFacts> File::facts() const {
+    const auto status = statusOf(descriptor_);
+    if (!status) return std::nullopt;
+    return FileFacts{.id = {status->st_dev, status->st_ino},
+                     .owner = status->st_uid,
+                     .permissions = static_cast<u32>(status->st_mode & kPermissionBits),
+                     .isRegular = S_ISREG(status->st_mode)};
+}
+
 SystemError File::resize(u64 length) {
     if (SystemError fault = fault_before(StoreStep::Resize)) return fault;
-    return outcomeOf(::ftruncate(descriptor_, static_cast<off_t>(length)));
+    const SystemError error = outcomeOf(::ftruncate(descriptor_, static_cast<off_t>(length)));
+    if (!error) fault_watch({StoreStep::Resize, descriptor_, {}, length, {}});
+    return error;
 }
 
 SystemError File::reserve(u64 length) {
@@ -217,12 +247,14 @@ SystemError File::reserve(u64 length) {
     const SystemError error{
         ::posix_fallocate(descriptor_, static_cast<off_t>(*old), static_cast<off_t>(length - *old))};
     if (error) static_cast<void>(outcomeOf(::ftruncate(descriptor_, static_cast<off_t>(*old))));
+    if (!error) fault_watch({StoreStep::Resize, descriptor_, {}, length, {}});
     return error;
 }
 
 SystemError File::sync() {
     if (SystemError fault = fault_before(StoreStep::Sync)) return fault;
     const SystemError error = outcomeOf(::fsync(descriptor_));
+    if (!error) fault_watch({StoreStep::Sync, descriptor_, {}, 0, {}});
     return error.number == EINVAL ? SystemError{} : error;  // a pipe or a device has nothing to sync
 }
 

@@ -13,12 +13,22 @@
 namespace qrx {
 
 enum class OpenMode {
-    Read,       // a file that exists
-    Update,     // a file that exists, for reading and writing
-    Create,     // for reading and writing; one that exists is emptied
-    CreateNew,  // for reading and writing; fails when the name is taken
-    Keep,       // for reading and writing; one that exists keeps its contents, and one that does not is created
-    Write,      // as Create, but only for writing, which is all that a pipe or a device may allow
+    Read,           // a file that exists
+    Update,         // a file that exists, for reading and writing
+    Create,         // for reading and writing; one that exists is emptied
+    CreateNew,      // for reading and writing; fails when the name is taken
+    Keep,           // for reading and writing; one that exists keeps its contents, and one that does not is created
+    Write,          // as Create, but only for writing, which is all that a pipe or a device may allow
+    ReadNotLink,    // as Read, but a symbolic link fails with ELOOP
+    UpdateNotLink,  // as Update, but a symbolic link fails with ELOOP
+};
+
+// What the system knows of an open file.
+struct FileFacts {
+    FileId id;
+    u32 owner = 0;
+    u32 permissions = 0;  // the nine bits of read, write and run
+    bool isRegular = false;
 };
 
 // How far a read or write came. A read that stops short without an error has met the end of the file.
@@ -36,6 +46,10 @@ public:
 
     // A directory is refused, whatever the mode.
     SystemError open(std::string_view path, OpenMode mode);
+
+    // Creates a file of a name that no file has, never through a symbolic link, with the permission bits and, where
+    // that is allowed, the owner of the open model, so that it is never more readable than the model.
+    SystemError createLike(std::string_view path, const File& model);
 
     // Creates a file whose name is `stem` and a few characters that make it new, and leaves that name in `path`.
     SystemError openUnique(std::string_view stem, std::string& path);
@@ -60,6 +74,7 @@ public:
 
     std::optional<u64> size() const;
     std::optional<FileId> id() const;
+    std::optional<FileFacts> facts() const;
 
     // Cuts the file, or lengthens it with zeros.
     SystemError resize(u64 length);

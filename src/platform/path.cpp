@@ -112,7 +112,9 @@ std::string path_followLinks(std::string_view path) {
 }
 
 SystemError path_remove(std::string_view path) {
-    return ::unlink(path_native(path).c_str()) == 0 ? SystemError{} : SystemError::last();
+    if (::unlink(path_native(path).c_str()) != 0) return SystemError::last();
+    fault_watch({.step = StoreStep::Remove, .path = path});
+    return {};
 }
 
 SystemError path_rename(std::string_view from, std::string_view to) {

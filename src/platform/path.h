@@ -15,6 +15,9 @@ namespace qrx {
 
 // Paths as texts.
 
+// The most bytes that one name of a path may have, between separators.
+inline constexpr size_t kLongestName = 255;
+
 constexpr std::string_view kPathSeparators = "/\\";
 
 constexpr bool path_isSeparator(char c) { return c == '/' || c == '\\'; }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/integers.h"
+
 namespace qrx {
 
 // A command line, with the program's own name first.
@@ -23,6 +25,10 @@ constexpr int process_exitStatus(int status) {
     const int kept = status & 0xFF;
     return status != 0 && kept == 0 ? 1 : kept;
 }
+
+// A number that is new with every call, and most unlikely to be another run's: for telling one run's records from
+// another's, not for secrets.
+u32 process_freshNumber();
 
 // Ends the process at once, running no destructor. Safe in a signal handler.
 [[noreturn]] void process_exitNow(int status);

@@ -179,8 +179,7 @@ TEST_F(Failures, AKilledToolLeavesTheOldFileOrTheNew) {
     });
 }
 
-// A change that keeps the size is made in place, so a failed write may leave it half made. But every other design
-// file is as it was or as it should become.
+// Every file, the design file too, is as it was or as it should become.
 TEST_F(Failures, TheEditorReportsEveryFailedStepAndLosesNoFile) {
     const std::string sound(smallDesign().chars());
     const char* const jobs[] = {
@@ -208,19 +207,21 @@ TEST_F(Failures, TheEditorReportsEveryFailedStepAndLosesNoFile) {
         for (int step = 0, steps = Mishap::stepsSeen; step < steps; ++step) {
             SCOPED_TRACE(commands + (", step " + std::to_string(step)));
             const Outcome outcome = edit(step);
-            EXPECT_NE(outcome.output.find("FS-E-DISKFULL"), std::string::npos) << outcome.output;
-            EXPECT_EQ(outcome.status, 1);
-
             Files left = snapshot();
-            if (after["a.dgn"] != sound) left.erase("a.dgn");
             left.erase("copy.ext");  // these two are new, and grow with every command
             left.erase("log.jnl");
             for (const auto& file : left) EXPECT_TRUE(holds(before, file) || holds(after, file)) << file.first;
+
+            // Only closing the rollback file, whose name had gone with the command's end, may fail unseen.
+            if (outcome.status == 0 && Mishap::struck == StoreStep::Close && holds(after, *left.find("a.dgn")))
+                continue;
+            EXPECT_NE(outcome.output.find("FS-E-DISKFULL"), std::string::npos) << outcome.output;
+            EXPECT_EQ(outcome.status, 1);
         }
     }
 }
 
-// A command that changes the size of the design file is all or nothing. Whichever step fails, the design file is the
+// A command that changes the design file is all or nothing. Whichever step fails, the design file is the
 // old one, unless the command had ended; whichever step is killed, the next open makes it the old one or the new one.
 class EditorFailures : public Failures {
 public:
@@ -270,8 +271,7 @@ protected:
 Design mixedTexts() { return textsDesign(1800, 1300); }
 
 // A repair that mends the first line in place, and only when the window has long written that back cuts a linkage
-// without its flag out of the last: a failure undoes the first repair too. A kill does so only once the rollback file
-// exists, since a repair that keeps the size writes none.
+// without its flag out of the last: a failure or a kill undoes the first repair too.
 Design farApartRepairs() {
     DesignBuilder builder(DesignKind::Design2d);
     for (i32 i = 0; i < 1300; ++i) builder.add(builder.line({i, 0}, {i, 100}));
@@ -282,13 +282,11 @@ Design farApartRepairs() {
     return design;
 }
 
-struct ChangeOfSize {
-    const char* commands;
-    Design (*design)();
-    bool wholeWhenKilled = true;
-};
+// The cell and the complex chain and shape deleted with their components.
+Design deletedSmallDesign() { return allDeleted(smallDesign()); }
 
-const ChangeOfSize kChangesOfSize[] = {
+// Commands that change the size, and commands that change many elements in place.
+const std::pair<const char*, Design (*)()> kChanges[] = {
     {"remove 5:9", smallDesign},
     {"modify length=40 4", smallDesign},     // grows
     {"modify length=20 5", smallDesign},     // shrinks
@@ -296,12 +294,14 @@ const ChangeOfSize kChangesOfSize[] = {
     {"set repair/attrflag=delete\nrepair whole", EditorFailures::damagedSmallDesign},  // and writes the file header
                                                                                        // last, far before the move
     {"modify characters=\"Hall 01 of 99\" whole/type=17", mixedTexts},
-    {"set repair/attrflag=delete\nrepair whole", farApartRepairs, false},
+    {"set repair/attrflag=delete\nrepair whole", farApartRepairs},
+    {"modify color=5 whole", smallDesign},
+    {"delete whole", smallDesign},
+    {"undelete whole/all", deletedSmallDesign},
 };
 
 TEST_F(EditorFailures, AFailedStepUndoesTheChangeAtOnce) {
-    for (const auto& [commands, design, wholeWhenKilled] : kChangesOfSize) {
-        static_cast<void>(wholeWhenKilled);  // a failure undoes all of them
+    for (const auto& [commands, design] : kChanges) {
         prepare(design(), commands);
         const bool grows = after["a.dgn"].size() > before["a.dgn"].size();
         bool roomWasRefused = false;
@@ -326,8 +326,7 @@ TEST_F(EditorFailures, AFailedStepUndoesTheChangeAtOnce) {
 }
 
 TEST_F(EditorFailures, AKillIsUndoneByTheNextOpen) {
-    for (const auto& [commands, design, wholeWhenKilled] : kChangesOfSize) {
-        if (!wholeWhenKilled) continue;
+    for (const auto& [commands, design] : kChanges) {
         prepare(design(), commands);
         for (int step = 0; step < steps; ++step) {
             SCOPED_TRACE(commands + (", step " + std::to_string(step)));
@@ -346,6 +345,108 @@ TEST_F(EditorFailures, AKillIsUndoneByTheNextOpen) {
             }
         }
     }
+}
+
+// ---- Power cuts ----
+
+// What the editor stored in the design file and its rollback file, step by step.
+struct Stored {
+    StoreStep step;
+    std::string name;
+    u64 offset = 0;
+    std::string bytes;
+};
+
+std::vector<Stored> recorded;
+
+std::string nameOf(const StoreEvent& event) {
+    if (event.descriptor < 0) return fs::path(event.path).filename().string();
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(event.descriptor)).filename().string();
+}
+
+void record(const StoreEvent& event) {
+    const std::string name = nameOf(event);
+    if (name != "a.dgn" && name != "a.dgn-rollback") return;
+    recorded.push_back({event.step, name, event.offset, std::string(ByteView(event.bytes).chars())});
+}
+
+// What a disk may keep of the writes since a file's last sync: none, all, all but half of the last, every other.
+enum class Kept { None, All, LastTorn, EveryOther };
+constexpr Kept kKeptKinds[] = {Kept::None, Kept::All, Kept::LastTorn, Kept::EveryOther};
+
+void apply(std::string& contents, const Stored& stored, size_t length) {
+    if (stored.step == StoreStep::Resize) {
+        contents.resize(stored.offset, '\0');
+        return;
+    }
+    if (contents.size() < stored.offset + length) contents.resize(stored.offset + length, '\0');
+    contents.replace(stored.offset, length, stored.bytes, 0, length);
+}
+
+// A file as the first `count` steps leave it on the disk, when the power goes then.
+struct AfterCut {
+    bool exists = false;
+    bool removed = false;  // which a power cut may undo, as the folder was not synced
+    std::string contents;
+
+    AfterCut(std::string_view name, std::string_view initial, size_t count, Kept kept)
+        : exists(!initial.empty()), contents(initial) {
+        std::vector<const Stored*> pending;
+        for (size_t i = 0; i < count; ++i) {
+            const Stored& stored = recorded[i];
+            if (stored.name != name) continue;
+            exists = true;
+            if (stored.step == StoreStep::Remove) removed = true;
+            if (stored.step == StoreStep::Write || stored.step == StoreStep::Resize) pending.push_back(&stored);
+            if (stored.step != StoreStep::Sync) continue;
+            for (const Stored* done : pending) apply(contents, *done, done->bytes.size());
+            pending.clear();
+        }
+        for (size_t i = 0; i < pending.size(); ++i) {
+            const bool last = i + 1 == pending.size();
+            const size_t length = pending[i]->bytes.size();
+            if (kept == Kept::All || (kept == Kept::EveryOther && i % 2 == 0)) apply(contents, *pending[i], length);
+            if (kept == Kept::LastTorn) apply(contents, *pending[i], last ? length / 2 : length);
+        }
+    }
+};
+
+// Whatever the disk kept of the steps up to a power cut, the next open makes the design file the old one or the new.
+TEST_F(EditorFailures, APowerCutLeavesTheOldFileOrTheNew) {
+    size_t images = 0;
+    size_t old = 0;
+    for (const auto& [commands, design] : kChanges) {
+        prepare(design(), commands);
+        recorded.clear();
+        fault_setWatcher(record);
+        static_cast<void>(edit(kNever));
+        fault_setWatcher(nullptr);
+        ASSERT_EQ(snapshot(), after);
+
+        for (size_t count = 0; count <= recorded.size(); ++count) {
+            for (const Kept keptOfDesign : kKeptKinds) {
+                for (const Kept keptOfRollback : kKeptKinds) {
+                    SCOPED_TRACE(commands + (", step " + std::to_string(count)));
+                    const AfterCut drawing("a.dgn", before["a.dgn"], count, keptOfDesign);
+                    const AfterCut rollback("a.dgn-rollback", "", count, keptOfRollback);
+                    for (const bool removalKept : {true, false}) {
+                        if (!removalKept && !rollback.removed) continue;
+                        // The design file stays the one that the rollback file names: it is only written over.
+                        fs::remove("a.dgn-rollback");
+                        writeFile("a.dgn", drawing.contents);
+                        if (rollback.exists && !(rollback.removed && removalKept)) {
+                            writeFile("a.dgn-rollback", rollback.contents);
+                        }
+                        EXPECT_EQ(reopen().status, 0);
+                        expectOldOrNew();
+                        ++images;
+                        old += readFile("a.dgn") == before["a.dgn"];
+                    }
+                }
+            }
+        }
+    }
+    std::printf("%zu power cuts: %zu left the old file, %zu the new\n", images, old, images - old);
 }
 
 }  // namespace

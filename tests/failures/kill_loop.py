@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Kills real runs of the editor at random moments while they change the size of a large design file.
+"""Kills real runs of the editor at random moments while they change a large design file.
 
 After each kill the design file is opened once more, which puts back what the stopped command had overwritten. Then
 its bytes must be those of the file before the command or after it. Prints the counts and fails when any file was
@@ -19,7 +19,9 @@ import sys
 import tempfile
 import time
 
-COMMANDS = ["remove 5", "modify length=100 5", "modify length=40 whole/type=3"]
+# Each with the kind of design file that it works on: changes of size, and changes of many elements in place.
+COMMANDS = [("remove 5", "lines"), ("modify length=100 5", "lines"), ("modify length=40 whole/type=3", "lines"),
+            ("modify color=5 whole", "lines"), ("delete whole", "lines"), ("undelete whole/all", "cells")]
 ROLLBACK_SUFFIX = "-rollback"
 
 
@@ -94,15 +96,17 @@ def main():
     random.seed(arguments.seed)
 
     with tempfile.TemporaryDirectory(prefix="kez-kills-") as folder:
-        old = os.path.join(folder, "old.dgn")
-        subprocess.run([os.path.join(arguments.build, "test-bin", "mkdesign"), "lines", str(arguments.elements), old],
-                       check=True)
         editor = Editor(arguments.build, folder)
-        print(f"design file of {os.path.getsize(old)} bytes")
         failed = False
-        for command in COMMANDS:
+        for command, kind in COMMANDS:
+            old = os.path.join(folder, kind + ".dgn")
+            if not os.path.exists(old):
+                subprocess.run([os.path.join(arguments.build, "test-bin", "mkdesign"), kind, str(arguments.elements),
+                                old], check=True)
+                print(f"{kind} design file of {os.path.getsize(old)} bytes")
             counts = trial(editor, old, command, arguments.runs)
-            print(f"{command:30} " + ", ".join(f"{name} {value}" for name, value in counts.items()))
+            shown = command.replace("\n", "; ")
+            print(f"{shown:44} " + ", ".join(f"{name} {value}" for name, value in counts.items()))
             failed |= counts["neither"] > 0
     return 1 if failed else 0
 

@@ -60,7 +60,6 @@ void cmd_undelete(EditedFile& file, const Selection& selection) {
 
 void cmd_modify(EditedFile& file, const Modification& change, const Selection& selection) {
     if (!kez_mayChange(file)) return;
-    designFile_armRollback(file.design);  // for the first element, which is written at once
     // The changes wait to be made together, and all fail when that does: only then is an element modified.
     std::vector<u32> changed;
     SizeChanges resized(file.design);
@@ -80,7 +79,6 @@ void cmd_modify(EditedFile& file, const Modification& change, const Selection& s
 
 void cmd_repair(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
-    designFile_armRollback(file.design);
     Tally repaired(kKez<"REPAIRED">, kKez<"REPAIRTOTAL">);
     RepairRun run(file.design, [&repaired](u32 number, RepairRun::Turn turn) {
         if (turn == RepairRun::Turn::First) {

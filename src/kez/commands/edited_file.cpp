@@ -13,18 +13,21 @@ constexpr size_t kBannerIndent = 18;
 CondValue openForWritingOrReading(EditedFile& file) {
     FsFile& data = designFile_fsFile(file.design);
     data.spec = file.spec;
-    if (const CondValue status = designFile_open(file.design); status != kFs<"NOACCESS"> && status != kFs<"LOCKED">) {
-        return status;
-    }
-    data.readOnly = true;
     const CondValue status = designFile_open(file.design);
-    if (status.ok()) msgFac_signal(kKez<"OPENREAD">, fs_specFullPath(file.spec));
-    return status;
+    if (status != kFs<"NOACCESS"> && status != kFs<"LOCKED">) return status;
+    file.lockedOut = status == kFs<"LOCKED">;
+    data.readOnly = true;
+    const CondValue reopened = designFile_open(file.design);
+    if (reopened.ok()) msgFac_signal(kKez<"OPENREAD">, fs_specFullPath(file.spec));
+    file.lockedOut |= file.design.recovery == Recovery::Pending;
+    return reopened;
 }
 
-void reportRecovery(Recovery recovery, const std::string& path) {
-    switch (recovery) {
-    case Recovery::None: break;
+void reportRecovery(DesignFile& design, const std::string& path) {
+    switch (design.recovery) {
+    case Recovery::None:
+    case Recovery::Foreign: break;  // a change that needs the name says so
+    case Recovery::Suspect: msgFac_signal(kKez<"ALIENROLLBACK">, rollback_pathOf(designFile_fsFile(design))); break;
     case Recovery::Undone: msgFac_signal(kKez<"UNDONE">, path); break;
     case Recovery::Pending: msgFac_signal(kKez<"UNFINISHED">, path); break;
     case Recovery::Failed: msgFac_signal(kKez<"NOTUNDONE">, path); break;
@@ -43,7 +46,7 @@ std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
     auto file = std::make_unique<EditedFile>();
     file->spec = spec;
     const CondValue status = openForWritingOrReading(*file);
-    reportRecovery(file->design.recovery, path);
+    reportRecovery(file->design, path);
     if (!status.ok()) {
         kez_reportOpenError(path, status);
         return nullptr;
@@ -76,9 +79,10 @@ void kez_applySettings(EditedFile& file, const CommandSettings& settings) {
     designFile_setRepair(file.design, settings.repair);
 }
 
-bool kez_mayChange(const EditedFile& file) {
+bool kez_mayChange(EditedFile& file) {
     const bool readOnly = designFile_isReadOnly(file.design);
     if (readOnly) msgFac_signal(kKez<"READONLY">);
+    if (readOnly && file.lockedOut) file.writeFailed = true;
     return !readOnly;
 }
 

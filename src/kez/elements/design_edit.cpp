@@ -25,16 +25,14 @@ CondValue noteWrite(DesignFile& file, CondValue status) {
     return status.ok() ? kSuccess : status;
 }
 
+// Every write of the design file goes through the window into the rollback, which holds it for the command. The callers
+// tell the rollback what they write.
 CondValue put(DesignFile& file, u32 offset, ByteView bytes) {
-    const auto end = static_cast<u32>(offset + bytes.size());
-    const CondValue kept = rollback_keep(file.rollback, file.records.data, {offset, end});
-    return noteWrite(file, kept.ok() ? fs_blockPut(file.records.data, offset, bytes) : kept);
+    return noteWrite(file, fs_blockPut(file.records.data, offset, bytes));
 }
 
 CondValue designFile_setFileSize(DesignFile& file, u32 size) {
-    CondValue status = rollback_keep(file.rollback, file.records.data, {size, file.size});
-    if (status.ok()) status = fs_blockFlush(file.records.data);
-    if (status.ok()) status = fs_blockSetEnd(file.records.data, size);
+    const CondValue status = fs_blockSetEnd(file.records.data, size);
     if (status.ok()) file.size = size;
     return noteWrite(file, status);
 }
@@ -45,6 +43,9 @@ CondValue designFile_setFileSize(DesignFile& file, u32 size) {
 void undoCommand(DesignFile& file) {
     const u32 number = std::max(file.current.number(), u32{1});
     rollback_undo(file.rollback, file.records.data);
+    if (file.rollback.state == Rollback::State::Stranded) {
+        msgFac_signal(kDgn<"UNDOFAILED">, fs_fileGetPath(designFile_fsFile(file)));
+    }
     file.size = static_cast<u32>(fs_fileSize(designFile_fsFile(file)).value);
     file.endOfDesign.reset();
     file.tables = {};
@@ -88,22 +89,10 @@ struct Piece {
     i64 growth() const { return i64{static_cast<u32>(bytes.size())} - (end - start); }
 };
 
-// Keeps what a change of size is about to overwrite. A piece that neither grows nor shrinks, as a header whose count
-// changes, is rewritten in place; from the first that does on, every byte may move. Pieces that all keep their size
-// are a change like any other that keeps the size, and need nothing kept.
-CondValue beginChangeOfSize(DesignFile& file, std::span<const Piece> pieces) {
-    if (std::ranges::none_of(pieces, [](const Piece& piece) { return piece.growth() != 0; })) return kSuccess;
-    std::vector<ByteRange> ranges;
-    for (const Piece& piece : pieces) {
-        if (piece.growth() != 0) {
-            ranges.push_back({piece.start, file.size});
-            break;
-        }
-        ranges.push_back({piece.start, piece.end});
-    }
-    const CondValue status = rollback_begin(file.rollback, file.records.data, file.size, ranges);
-    if (!status.ok()) msgFac_signal(kDgn<"NOROLLBACK">, rollback_pathOf(designFile_fsFile(file)));
-    return noteWrite(file, status);
+// Tells the rollback what the pieces write: one element that keeps its size, or more.
+void beginChangeOfSize(DesignFile& file, std::span<const Piece> pieces) {
+    const bool one = pieces.size() == 1 && pieces.front().growth() == 0;
+    rollback_noteWrite(file.rollback, one ? Written::OneElement : Written::Moved);
 }
 
 enum class Pass { None, Front, Back };
@@ -339,9 +328,8 @@ public:
         if (failed) return kDgn<"NOSPACE">;
 
         // All is planned. From here on the file is written, from first.offset on and nowhere before.
-        CondValue status = beginChangeOfSize(file_, pieces);
-        if (status.ok()) status = designFile_shiftTail(file_, pieces);
-        return settle(file_, first, status);
+        beginChangeOfSize(file_, pieces);
+        return settle(file_, first, designFile_shiftTail(file_, pieces));
     }
 
 private:
@@ -477,12 +465,8 @@ CondValue SizeChanges::apply() {
 CondValue designFile_flush(DesignFile& file) {
     noteWrite(file, fs_blockFlush(file.records.data));
     noteWrite(file, fs_blockTakeWriteBackFailure(file.records.data));  // also of a window that a read moved
-    if (file.rollback.state == Rollback::State::Active) {
-        if (file.writeStatus.ok()) noteWrite(file, rollback_commit(file.rollback, file.records.data));
-        if (!file.writeStatus.ok()) undoCommand(file);
-    } else if (file.rollback.state == Rollback::State::Armed && !file.writeStatus.ok()) {
-        undoCommand(file);  // what it holds of a command that failed before it changed a size
-    }
+    if (file.writeStatus.ok()) noteWrite(file, rollback_commit(file.rollback, file.records.data));
+    if (!file.writeStatus.ok()) undoCommand(file);
     rollback_finish(file.rollback);
     return std::exchange(file.writeStatus, kSuccess);
 }
@@ -514,7 +498,9 @@ CondValue designFile_writeCurrent(ElementContext& element) {
         return status;
     }
 
-    if (const CondValue status = put(file, place.offset, {element.bytes_.data(), element.loadedSize_}); !status.ok()) {
+    const ByteView bytes{element.bytes_.data(), element.loadedSize_};
+    rollback_noteWrite(file.rollback, Written::OneElement);
+    if (const CondValue status = put(file, place.offset, bytes); !status.ok()) {
         return status;
     }
 
@@ -546,6 +532,7 @@ CondValue designFile_writePrefix(DesignFile& file, const ElementPrefix& prefix) 
     const ElementPlace place{file.current.number(), file.current.offset()};
     if (place.number == 0) return kDgn<"NOELEM">;
     const ByteView bytes = ByteView(bytesOf(prefix)).clip(0, file.size - place.offset);
+    rollback_noteWrite(file.rollback, Written::OneElement);
     if (const CondValue status = put(file, place.offset, bytes); !status.ok()) return status;
     rechain(file, place, file.current.storedSize());
     return designFile_reloadFrom(file, place.number);

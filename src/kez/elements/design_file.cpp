@@ -86,10 +86,10 @@ CondValue walkTo(DesignFile& file, u32 number) {
 CondValue designFile_open(DesignFile& file) {
     fs_blockSetWindow(file.records.data, kWindowSize);
     if (const CondValue status = fs_recordOpen(file.records); !status.ok()) return status;
-    file.rollback = {};
     CondValue recovered;
     file.recovery = rollback_recover(designFile_fsFile(file), recovered);
-    if (file.recovery == Recovery::Busy && !designFile_isReadOnly(file)) recovered = kFs<"LOCKED">;
+    const bool mayNotWrite = file.recovery == Recovery::Busy || file.recovery == Recovery::Suspect;
+    if (mayNotWrite && !designFile_isReadOnly(file)) recovered = kFs<"LOCKED">;
     if (!recovered.ok()) {
         fs_fileClose(designFile_fsFile(file));
         return recovered;
@@ -101,6 +101,7 @@ CondValue designFile_open(DesignFile& file) {
         return size.ok() ? kFs<"OPEN"> : size.status;
     }
     file.size = static_cast<u32>(size.value);
+    rollback_attach(file.rollback, file.records.data);
     file.endOfDesign.reset();
     file.header = {};
     file.tables = {};
@@ -109,7 +110,7 @@ CondValue designFile_open(DesignFile& file) {
 }
 
 CondValue designFile_close(DesignFile& file) {
-    const CondValue ended = file.rollback.state == Rollback::State::Idle ? kSuccess : designFile_flush(file);
+    const CondValue ended = designFile_isReadOnly(file) ? kSuccess : designFile_flush(file);
     file.endOfDesign.reset();
     const CondValue closed = fs_recordClose(file.records);
     return ended.ok() ? closed : ended;

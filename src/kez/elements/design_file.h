@@ -66,17 +66,14 @@ inline int designFile_dimension(const DesignFile& file) { return static_cast<int
 
 // Reads nothing yet: no element is current until the first rewind. First, though, it takes back the change of a
 // command that was stopped, if the file is open for writing (see rollback.h and `recovery`). LOCKED, with the file
-// closed, when another editor is in the middle of changing its size: it can then be opened only for reading.
+// closed, when another editor is in the middle of a command, or when a rollback file lies beside it that may not
+// touch it: it can then be opened only for reading.
 [[nodiscard]] CondValue designFile_open(DesignFile& file);
 [[nodiscard]] CondValue designFile_close(DesignFile& file);
 
-// For a command that may change the size of the file after it has changed elements in place: all of it is then
-// undone when the change of size fails or is stopped, not only what follows it.
-inline void designFile_armRollback(DesignFile& file) { rollback_arm(file.rollback, file.size); }
-
-// Ends a command: writes all its changes to the file. Answers the first failure of any change since the last call.
-// After a change of size, the file is on the disk when this returns; after a failure, every change since the first
-// change of size has been undone, and the file has been read anew.
+// Ends a command: writes all its changes to the file, which is on the disk when this returns. Answers the first failure
+// of any change since the last call; after one, every change of the command has been undone, and the file has been read
+// anew.
 [[nodiscard]] CondValue designFile_flush(DesignFile& file);
 
 // Takes the file's kind and the header's values from the current element, which is the first. Signals what is wrong

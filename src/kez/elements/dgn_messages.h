@@ -35,6 +35,8 @@ inline constexpr auto kDgnFacility = msgFac_table("DGN", 0x864, {
     {0x86400BB, "CMPWHT", "Component weights (%s) not same as header (%d)"},
     {0x86400C3, "CMPSTY", "Component style (%s) not same as header (%d)"},
     {0x86400CA, "NOROLLBACK", "Cannot keep what the change would overwrite in <%s>"},
+    {0x86400D2, "NOTROLLBACK", "File <%s> is in the way of the rollback file, and is left as it is"},
+    {0x86400DA, "UNDOFAILED", "The change is not undone; the next open of <%s> for writing will undo it"},
 
     {0x8640641, "GOODELEM", "Good Element: all parameters valid"},
 

@@ -28,6 +28,18 @@ std::span<u8> mapPiece(BlockFile& block, u64 offset, size_t length) {
     return fs_blockMap(block, offset, std::min(length, room));
 }
 
+Outcome<size_t> readAt(BlockFile& block, u64 offset, std::span<u8> buffer) {
+    return block.layer ? block.layer->readAt(block.file, offset, buffer) : fs_fileReadAt(block.file, offset, buffer);
+}
+
+CondValue writeAt(BlockFile& block, u64 offset, std::span<const u8> bytes) {
+    return block.layer ? block.layer->writeAt(block.file, offset, bytes) : fs_fileWriteAt(block.file, offset, bytes);
+}
+
+CondValue setEnd(BlockFile& block, u64 size) {
+    return block.layer ? block.layer->setEnd(block.file, size) : fs_fileSetEnd(block.file, size);
+}
+
 }  // namespace
 
 BlockFile fs_blockNewLike(const BlockFile& other) {
@@ -69,7 +81,7 @@ CondValue fs_blockFlush(BlockFile& block) {
     if (pending.empty()) return kFs<"SUCCESS">;
     const std::span<const u8> bytes =
         std::span(block.window).subspan(pending.begin - block.windowOffset, pending.end - pending.begin);
-    const CondValue status = fs_fileWriteAt(block.file, pending.begin, bytes);
+    const CondValue status = writeAt(block, pending.begin, bytes);
     if (status.ok()) fs_blockClearDirty(block);
     if (!status.ok() && block.writeBackFailure.ok()) block.writeBackFailure = status;
     return status;
@@ -82,7 +94,8 @@ CondValue fs_blockUnload(BlockFile& block) {
 }
 
 CondValue fs_blockSetEnd(BlockFile& block, u64 size) {
-    if (!fs_blockFlush(block).ok() || !fs_fileSetEnd(block.file, size).ok()) return block.file.lastStatus;
+    if (const CondValue status = fs_blockFlush(block); !status.ok()) return status;
+    if (const CondValue status = setEnd(block, size); !status.ok()) return status;
     setValidBytes(block, std::min<u64>(size - std::min(size, block.windowOffset), block.mappable));
     return kFs<"SUCCESS">;
 }
@@ -92,7 +105,7 @@ CondValue fs_blockLoad(BlockFile& block, u64 offset, size_t length) {
     if (!fs_blockUnload(block).ok()) return block.file.lastStatus;
 
     block.windowOffset = offset - offset % kWindowUnit;
-    const Outcome<size_t> read = fs_fileReadAt(block.file, block.windowOffset, block.window);
+    const Outcome<size_t> read = readAt(block, block.windowOffset, block.window);
     if (!read.ok() && read.status != kFs<"EOF">) return read.status;
     setValidBytes(block, read.value);
     block.mappable = block.window.size();

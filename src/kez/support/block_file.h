@@ -15,8 +15,21 @@ namespace qrx::kez {
 // The window starts at a multiple of this, and its size is one.
 inline constexpr size_t kWindowUnit = 1024;
 
+// What a window reads from and writes its changed blocks back to: the file itself, unless a layer stands between that
+// holds changed blocks for a while. Reads through it see what it holds.
+class BlockLayer {
+public:
+    virtual Outcome<size_t> readAt(FsFile& file, u64 offset, std::span<u8> buffer) = 0;
+    virtual CondValue writeAt(FsFile& file, u64 offset, std::span<const u8> bytes) = 0;
+    virtual CondValue setEnd(FsFile& file, u64 size) = 0;
+
+protected:
+    ~BlockLayer() = default;
+};
+
 struct BlockFile {
     FsFile file;
+    BlockLayer* layer = nullptr;
     std::vector<u8> window = std::vector<u8>(4 * kWindowUnit);
     u64 windowOffset = 0;
     u64 lastOffset = 0;

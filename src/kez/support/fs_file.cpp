@@ -1,5 +1,6 @@
 #include "kez/support/fs_file.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace qrx::kez {
@@ -82,6 +83,19 @@ CondValue fs_fileOpenOrCreate(FsFile& file) {
     file.readOnly = false;
     return openAs(file, OpenMode::Keep);
 }
+
+CondValue fs_fileCreateLike(FsFile& file, const FsFile& model) {
+    file.readOnly = false;
+    if (!checkNamed(file).ok()) return file.lastStatus;
+    const SystemError error = file.handle.createLike(fs_specPath(file.spec), model.handle);
+    return error.number == EEXIST ? finish(file, kFs<"EXISTS">) : finish(file, error);
+}
+
+CondValue fs_fileOpenNotLink(FsFile& file) {
+    return openAs(file, file.readOnly ? OpenMode::ReadNotLink : OpenMode::UpdateNotLink);
+}
+
+std::optional<FileFacts> fs_fileFacts(const FsFile& file) { return file.handle.facts(); }
 
 CondValue fs_fileLock(FsFile& file) {
     if (!checkOpen(file).ok()) return file.lastStatus;

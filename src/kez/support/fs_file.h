@@ -57,6 +57,16 @@ CondValue fs_fileExists(FsFile& file);
 // Opens the file for reading and writing, and creates it when there is none. What it holds stays.
 [[nodiscard]] CondValue fs_fileOpenOrCreate(FsFile& file);
 
+// Creates the file, whose name must be free, never through a symbolic link, with the permission bits and owner of the
+// open model. EXISTS when the name is taken.
+[[nodiscard]] CondValue fs_fileCreateLike(FsFile& file, const FsFile& model);
+
+// As fs_fileOpen, but a name that is a symbolic link is not opened (NOACCESS).
+[[nodiscard]] CondValue fs_fileOpenNotLink(FsFile& file);
+
+// What the system knows of the open file.
+std::optional<FileFacts> fs_fileFacts(const FsFile& file);
+
 // Keeps every other process that asks for this lock away from the file until it is closed. LOCKED, at once, when
 // another has it; NOFILE when the name no longer leads to this file, so that the lock keeps nobody away.
 [[nodiscard]] CondValue fs_fileLock(FsFile& file);

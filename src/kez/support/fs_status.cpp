@@ -17,6 +17,9 @@ CondValue fs_statusFromErrno(int errorNumber) {
     case ENODEV:
     case ENOTDIR: return kFs<"NODIR">;
     case ENOSPC: return kFs<"DISKFULL">;
+    case EFBIG: return kFs<"FILETOOBIG">;
+    case ENAMETOOLONG: return kFs<"NAMETOOLONG">;
+    case ELOOP: return kFs<"NOACCESS">;  // a symbolic link where none may be
     default: return kFs<"ERROR">;
     }
 }

@@ -44,6 +44,8 @@ inline constexpr auto kFsFacility = msgFac_table("FS", 0x005, {
     {0x505A2, "DUPNAME", "Duplicate filename"},
     {0x50642, "ERROR", "Error"},
     {0x50961, "EOBREAD", "Internal--some data read--terminated by end-of-buffer"},
+    {0x50AA2, "FILETOOBIG", "File would grow past the largest size allowed"},
+    {0x50AAA, "NAMETOOLONG", "File name too long"},
 });
 // clang-format on
 template <FixedText Keyword>

@@ -1,6 +1,7 @@
 // What a transcript cannot bring about: a full disk, signals at a chosen moment, and (for the superuser) a file that
 // may not be written.
 #include <csignal>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,15 @@
 #include "kez/elements/design_file.h"
 #include "kez/support/full_disk.h"
 #include "kez/support/terminal.h"
+#include "platform/faults.h"
 #include "platform/standard_input.h"
 #include "support/design/samples.h"
 #include "support/scratch.h"
 
 namespace qrx::kez {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Collects the output, and does something once when a text has appeared in it.
 class Watcher final : public TextSink {
@@ -80,6 +84,62 @@ TEST_F(FailureTest, AFullDiskIsReportedAndNeverCountsAsASuccess) {
         EXPECT_TRUE(printed("FS-E-DISKFULL")) << output;
         EXPECT_FALSE(printed(success)) << output;
         EXPECT_EQ(test::readFile("a.dgn"), sound) << input;
+    }
+}
+
+// The disk fills up in the middle of a change, and stays full, so that putting the kept bytes back fails too. The
+// editor says that the change is not undone, and the next open undoes it.
+TEST_F(FailureTest, AnUndoThatFailsIsToldAndLeftToTheNextOpen) {
+    static int writesLeft = 0;
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
+    int stranded = 0;
+    int torn = 0;
+    for (int writes = 0;; ++writes) {
+        test::writeFile("a.dgn", sound);
+        writesLeft = writes;
+        fault_setHook([](StoreStep step) {
+            const bool stores = step == StoreStep::Write || step == StoreStep::Resize;
+            return SystemError{stores && writesLeft-- <= 0 ? ENOSPC : 0};
+        });
+        const int status = run("remove 4\n", "", nullptr);
+        fault_setHook(nullptr);
+        if (status == 0) break;  // the disk had room enough
+        if (!printed("DGN-E-UNDOFAILED")) {
+            EXPECT_EQ(test::readFile("a.dgn"), sound) << output;  // undone at once
+            continue;
+        }
+        ++stranded;
+        EXPECT_TRUE(printed("DGN-E-UNDOFAILED: The change is not undone; the next open of <" + path +
+                            "> for writing will undo it\n"))
+            << output;
+        EXPECT_TRUE(path_exists("a.dgn-rollback"));
+        const bool changed = test::readFile("a.dgn") != sound;
+        torn += changed;
+        EXPECT_EQ(run("type 5\n", "", nullptr), 0);
+        EXPECT_EQ(printed("KeZ-I-UNDONE"), changed) << output;
+        EXPECT_EQ(test::readFile("a.dgn"), sound);
+        EXPECT_FALSE(path_exists("a.dgn-rollback"));
+    }
+    EXPECT_GT(stranded, 0);
+    EXPECT_GT(torn, 0);
+}
+
+// In a folder that cannot be written, no rollback file can be made: every command that needs one fails before the file
+// changes, and one that writes a single element goes on.
+TEST_F(FailureTest, AFolderThatCannotBeWrittenRefusesEveryChangeThatNeedsARollbackFile) {
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn-rollback"));
+    const std::pair<const char*, int> cases[] = {
+        {"remove 4\n", 1}, {"modify color=5 whole\n", 1}, {"delete whole\n", 1}, {"modify color=5 4\n", 0}};
+    for (const auto& [input, status] : cases) {
+        test::writeFile("a.dgn", sound);
+        fault_setHook([](StoreStep step) { return SystemError{step == StoreStep::Create ? EACCES : 0}; });
+        EXPECT_EQ(run(input, "", nullptr), status) << output;
+        fault_setHook(nullptr);
+        EXPECT_EQ(printed("DGN-E-NOROLLBACK: Cannot keep what the change would overwrite in <" + path + ">\n"),
+                  status != 0)
+            << output;
+        EXPECT_EQ(test::readFile("a.dgn") == sound, status != 0) << input;
+        EXPECT_FALSE(path_exists("a.dgn-rollback"));
     }
 }
 
@@ -168,6 +228,54 @@ TEST_F(FailureTest, AnOpenUndoesAChangeThatWasStopped) {
     EXPECT_FALSE(path_exists("a.dgn-rollback"));
 }
 
+// A stopped change of a design file that was then renamed away is not put into the new file of that name.
+TEST_F(FailureTest, ARollbackFileOfAnotherDesignFileIsLeftAlone) {
+    removeWithoutEnding(5);
+    const std::string kept = test::readFile("a.dgn-rollback");
+    fs::rename("a.dgn", "old.dgn");
+    test::writeFile("a.dgn", sound);
+    EXPECT_EQ(run("remove 3\n", "", nullptr), 1);
+    EXPECT_TRUE(printed("KeZ-W-ALIENROLLBACK: File <" + fs_specFullPath(fs_specSplit("a.dgn-rollback")) +
+                        "> is not a rollback file that may undo this file's change, and is left alone\n"))
+        << output;
+    EXPECT_TRUE(printed("KeZ-W-READONLY")) << output;
+    EXPECT_EQ(test::readFile("a.dgn"), sound);
+    EXPECT_EQ(test::readFile("a.dgn-rollback"), kept);
+}
+
+// No one may read through the rollback file what the design file keeps from them.
+TEST_F(FailureTest, ARollbackFileHasTheDesignFilesPermissions) {
+    for (const auto permissions : {fs::perms::owner_read | fs::perms::owner_write,
+                                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        fs::remove("a.dgn-rollback");
+        test::writeFile("a.dgn", sound);
+        fs::permissions("a.dgn", permissions);
+        removeWithoutEnding(5);
+        EXPECT_EQ(fs::status("a.dgn-rollback").permissions(), permissions);
+    }
+}
+
+// A name that is too long to take the suffix gets a shorter one, which still ends in it and differs with the name.
+TEST_F(FailureTest, ALongNameGetsAShorterRollbackName) {
+    const std::string stem(kLongestName - 4, 'n');
+    FsFile first{.spec = fs_specSplit(stem + ".dgn")};
+    FsFile second{.spec = fs_specSplit(stem + ".dgm")};
+    const std::string name = fs::path(rollback_pathOf(first)).filename().string();
+    EXPECT_LE(name.size(), kLongestName);
+    EXPECT_TRUE(rollback_isRollbackName(name)) << name;
+    EXPECT_NE(name, fs::path(rollback_pathOf(second)).filename().string());
+
+    test::writeFile(stem + ".dgn", sound);
+    DesignFile design;
+    designFile_fsFile(design).spec = first.spec;
+    ASSERT_TRUE(designFile_open(design).ok());
+    ASSERT_TRUE(designFile_rewind(design).ok());
+    ASSERT_TRUE(designFile_removeElements(design, {{5}}).ok());
+    ASSERT_TRUE(designFile_flush(design).ok());
+    EXPECT_NE(test::readFile(stem + ".dgn"), sound);
+    EXPECT_FALSE(path_exists(name));
+}
+
 // Another editor's command is still under way as long as it holds the rollback file's lock.
 TEST_F(FailureTest, ARollbackFileThatAnotherEditorHoldsIsLeftAlone) {
     removeWithoutEnding(5);
@@ -177,8 +285,8 @@ TEST_F(FailureTest, ARollbackFileThatAnotherEditorHoldsIsLeftAlone) {
     ASSERT_TRUE(fs_fileOpen(other).ok());
     ASSERT_TRUE(fs_fileLock(other).ok());
 
-    // The file's bytes are on the move, so it is opened for reading only.
-    EXPECT_EQ(run("remove 3\nmodify color=2 3\n", "", nullptr), 0);
+    // The file's bytes are on the move, so it is opened for reading only, and the refused commands fail the run.
+    EXPECT_EQ(run("remove 3\nmodify color=2 3\n", "", nullptr), 1);
     const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
     EXPECT_TRUE(printed("KeZ-W-INUSE: Another editor is changing the size of file <" + path + ">\n")) << output;
     EXPECT_TRUE(printed("KeZ-I-OPENREAD")) << output;

@@ -52,6 +52,25 @@ Design linesDesign(u32 count) {
     return builder.finish();
 }
 
+Design cellsDesign(u32 count) {
+    DesignBuilder builder(DesignKind::Design2d);
+    for (i32 i = 0; i < static_cast<i32>(count); ++i) {
+        builder.open(builder.cell("BOX"));
+        builder.add(builder.line({i, 0}, {i, 100}));
+        builder.add(builder.line({i, 100}, {i + 1, 100}));
+        builder.close();
+    }
+    return allDeleted(builder.finish());
+}
+
+Design allDeleted(Design design) {
+    for (u32 number = 4; number < design.markerNumber(); ++number) {
+        ul16& identity = design.at<ElementPrefix>(number).identity;
+        identity = static_cast<u16>(identity | ElementPrefix::kDeletedBit);
+    }
+    return design;
+}
+
 Design textsDesign(u32 count, u32 longFrom) {
     constexpr i32 kPerRow = 1000;
     constexpr i32 kSpacing = 1000;

@@ -32,6 +32,12 @@ Design smallDesign();
 // A 2D file with this many elements behind its first three: lines of 52 bytes and line strings of 118, in turn.
 Design linesDesign(u32 count);
 
+// The design with every element behind its first three deleted, the components of cells and complex elements too.
+Design allDeleted(Design design);
+
+// A 2D file with this many cells behind its first three, each of two lines, all deleted.
+Design cellsDesign(u32 count);
+
 // The same with texts of 14 characters in place of the line strings, and of 24 from the element of index `longFrom`
 // behind the first three on.
 Design textsDesign(u32 count, u32 longFrom = UINT32_MAX);
