@@ -12,6 +12,7 @@ missing=()
 for thing; do
     case $thing in
     c++) have_program c++ || missing+=(g++) ;;
+    cc) have_program cc || missing+=(gcc) ;;
     ninja) have_program ninja || missing+=(ninja-build) ;;
     gtest) have_header gtest/gtest.h || missing+=(libgtest-dev) ;;
     sanitizers) have_clang_runtime asan && have_clang_runtime fuzzer || missing+=(clang libclang-rt-dev) ;;
