@@ -19,6 +19,7 @@ for thing; do
     llvm) have_program llvm-ar && have_program llvm-rc || missing+=(llvm) ;;
     time) [[ -x /usr/bin/time ]] || missing+=(time) ;;
     lld) have_program ld.lld || missing+=(lld) ;;
+    man) have_program man || missing+=(man-db) ;;
     *) have_program "$thing" || missing+=("$thing") ;;
     esac
 done
