@@ -15,7 +15,7 @@ run_tests = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-test
 .PHONY: all test demo bench fuzz sanitize style format clean
 
 all:
-	@scripts/need.sh c++ cmake ninja gtest
+	@scripts/need.sh c++ cc cmake ninja gtest python3
 	@$(call build,release)
 	@ln -sf build/release/compile_commands.json .
 
@@ -35,7 +35,7 @@ fuzz: all
 	@JOBS=$(JOBS) tests/fuzz/run.sh $(FUZZ_SECONDS)
 
 sanitize:
-	@scripts/need.sh c++ cmake ninja gtest sanitizers
+	@scripts/need.sh c++ cc cmake ninja gtest python3 sanitizers
 	@$(call build,sanitize)
 	@$(call run_tests,sanitize)
 

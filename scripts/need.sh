@@ -12,12 +12,14 @@ missing=()
 for thing; do
     case $thing in
     c++) have_program c++ || missing+=(g++) ;;
+    cc) have_program cc || missing+=(gcc) ;;
     ninja) have_program ninja || missing+=(ninja-build) ;;
     gtest) have_header gtest/gtest.h || missing+=(libgtest-dev) ;;
     sanitizers) have_clang_runtime asan && have_clang_runtime fuzzer || missing+=(clang libclang-rt-dev) ;;
     llvm) have_program llvm-ar && have_program llvm-rc || missing+=(llvm) ;;
     time) [[ -x /usr/bin/time ]] || missing+=(time) ;;
     lld) have_program ld.lld || missing+=(lld) ;;
+    man) have_program man || missing+=(man-db) ;;
     *) have_program "$thing" || missing+=("$thing") ;;
     esac
 done

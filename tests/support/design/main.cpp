@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "support/design/samples.h"
 #include "tools/text_format.h"
+#include "tools/tool.h"
 
 namespace qrx::test {
 namespace {
@@ -47,6 +48,9 @@ int mkdesign_main(std::span<const std::string_view> words) {
 }  // namespace
 }  // namespace qrx::test
 
+// tool_run flushes the standard streams, so that the usage reaches a reader that is no terminal.
 int main(int argc, char** argv) {
-    return qrx::test::mkdesign_main(std::vector<std::string_view>(argv + 1, argv + argc));
+    qrx::PlainTool tool;
+    return qrx::tool_run(
+        tool, [&] { return qrx::test::mkdesign_main(std::vector<std::string_view>(argv + 1, argv + argc)); });
 }
