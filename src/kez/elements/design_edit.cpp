@@ -2,7 +2,8 @@
 //
 // Every change of size is a list of ranges of the file, ascending and apart, each to be replaced by other bytes (none
 // for a removal). A SizePlan gathers them with the headers round them, and `designFile_shiftTail` then moves each other
-// byte once.
+// byte once. The new bytes wait in a ByteStore, so that a change of every element of a large file holds no more memory
+// than one of a few.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -11,8 +12,8 @@
 
 #include "kez/elements/complex_header.h"
 #include "kez/elements/design_file.h"
+#include "kez/support/byte_store.h"
 #include "kez/support/progress.h"
-#include "tools/mem.h"
 
 namespace qrx::kez {
 namespace {
@@ -79,13 +80,14 @@ void rechain(DesignFile& file, ElementPlace place, u32 oldSize) {
 
 // ---- Moving each byte once ----
 
-// A range of the file, and the bytes that are to take its place.
+// A range of the file, and where the store keeps the bytes that are to take its place.
 struct Piece {
     u32 start = 0;
     u32 end = 0;
-    std::span<u8> bytes;
+    u32 length = 0;  // of the new bytes
+    u32 at = 0;      // in the store
 
-    i64 growth() const { return i64{static_cast<u32>(bytes.size())} - (end - start); }
+    i64 growth() const { return i64{length} - (end - start); }
 };
 
 // Keeps what a change of size is about to overwrite. A piece that neither grows nor shrinks, as a header whose count
@@ -108,11 +110,11 @@ CondValue beginChangeOfSize(DesignFile& file, std::span<const Piece> pieces) {
 
 enum class Pass { None, Front, Back };
 
-// A stretch of the new file: bytes of a piece, or bytes that the old file has at `source`.
+// A stretch of the new file: bytes of a piece, which the store has at `source`, or bytes that the old file has there.
 struct Run {
     u32 destination = 0;
     u32 length = 0;
-    const u8* bytes = nullptr;
+    bool stored = false;
     u32 source = 0;
     Pass pass = Pass::None;
 };
@@ -134,9 +136,9 @@ void forEachRun(std::span<const Piece> pieces, u32 fileSize, Pass order, Visit v
         const i64 shift = shiftBefore + piece.growth();
         const u32 keptEnd = i + 1 < pieces.size() ? pieces[i + 1].start : fileSize;
         return std::pair<Run, Run>{
-            {static_cast<u32>(piece.start + shiftBefore), static_cast<u32>(piece.bytes.size()), piece.bytes.data(), 0,
+            {static_cast<u32>(piece.start + shiftBefore), piece.length, true, piece.at,
              shift > 0 ? Pass::Back : Pass::Front},
-            {static_cast<u32>(piece.end + shift), keptEnd - piece.end, nullptr, piece.end, passOf(shift)}};
+            {static_cast<u32>(piece.end + shift), keptEnd - piece.end, false, piece.end, passOf(shift)}};
     };
     i64 shift = 0;
     if (order == Pass::Front) {
@@ -161,7 +163,7 @@ void forEachRun(std::span<const Piece> pieces, u32 fileSize, Pass order, Visit v
 // written at one place. Reading early and writing late can only keep the order of `forEachRun` safe.
 class Mover {
 public:
-    Mover(DesignFile& file, ProgressBar& bar) : file_(file), bar_(bar) {}
+    Mover(DesignFile& file, ByteStore& store, ProgressBar& bar) : file_(file), store_(store), bar_(bar) {}
 
     CondValue move(std::span<const Piece> pieces, u32 fileSize) {
         for (const Pass pass : {Pass::Front, Pass::Back}) {
@@ -189,8 +191,9 @@ private:
             const u32 at = forward ? done : run.length - done - length;
             const std::span<u8> target =
                 std::span(buffer_).subspan(forward ? used_ : kChunkSize - used_ - length, length);
-            if (run.bytes) {
-                std::copy_n(run.bytes + at, length, target.begin());
+            if (run.stored) {
+                if (const CondValue status = store_.read(run.source + at, target, forward); !status.ok())
+                    status_ = status;
             } else {
                 copyOld(run.source + at, target, forward);
             }
@@ -223,6 +226,7 @@ private:
     }
 
     DesignFile& file_;
+    ByteStore& store_;
     ProgressBar& bar_;
     CondValue status_ = kSuccess;
     Pass pass_ = Pass::None;
@@ -236,14 +240,14 @@ private:
 
 // Puts the bytes of each piece in place of its range and moves everything between and behind them. The file gets its
 // room before anything moves when it grows, and is cut when all has moved when it shrinks.
-CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces) {
+CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces, ByteStore& store) {
     const u32 oldSize = file.size;
     i64 growth = 0;
     u64 total = 0;
     bool anyMoves = false;
     forEachRun(pieces, oldSize, Pass::Front, [&](const Run& run) {
         if (run.pass != Pass::None) total += run.length;
-        anyMoves |= !run.bytes && run.pass != Pass::None && run.length != 0;
+        anyMoves |= !run.stored && run.pass != Pass::None && run.length != 0;
     });
     for (const Piece& piece : pieces) growth += piece.growth();
     const auto newSize = static_cast<u32>(oldSize + growth);
@@ -252,7 +256,7 @@ CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces) 
     }
 
     ProgressBar bar = anyMoves ? progress_start(total) : ProgressBar{};
-    const CondValue status = Mover(file, bar).move(pieces, oldSize);
+    const CondValue status = Mover(file, store, bar).move(pieces, oldSize);
     if (anyMoves) progress_end(bar);
     if (!status.ok()) return noteWrite(file, status);
     return newSize < oldSize ? designFile_setFileSize(file, newSize) : kSuccess;
@@ -312,10 +316,12 @@ public:
         const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
         if (growth_ + change > i64{kMaxDesignFileSize} - file_.size || !canCount(change)) return kDgn<"NOSPACE">;
 
+        const std::optional<u32> at = keep(bytes);
+        if (!at) return store_.status().ok() ? kDgn<"NOSPACE"> : store_.status();
         growth_ += change;
         if (changes_.empty()) first_ = {number, probe_.offset()};
-        changes_.push_back({probe_.offset(), storedEnd(probe_), mem_arenaCopy(store_, bytes)});
-        pass(probe_, change);
+        changes_.push_back({probe_.offset(), storedEnd(probe_), static_cast<u32>(bytes.size()), *at});
+        pass(probe_, change, bytes);
         passed_ = true;
         return kSuccess;
     }
@@ -332,15 +338,16 @@ public:
             pieces.insert(pieces.end(), headerPieces_.begin(), headerPieces_.end());
             std::ranges::inplace_merge(pieces, pieces.begin() + static_cast<ptrdiff_t>(elements), {}, &Piece::start);
         }
-        const Arena store = std::move(store_);
+        ByteStore store = std::move(store_);
         const ElementPlace first = first_;
         const bool failed = failed_;
         reset();
         if (failed) return kDgn<"NOSPACE">;
+        if (!store.status().ok()) return store.status();
 
         // All is planned. From here on the file is written, from first.offset on and nowhere before.
         CondValue status = beginChangeOfSize(file_, pieces);
-        if (status.ok()) status = designFile_shiftTail(file_, pieces);
+        if (status.ok()) status = designFile_shiftTail(file_, pieces, store);
         return settle(file_, first, status);
     }
 
@@ -358,7 +365,7 @@ private:
         growth_ = 0;
         changes_.clear();
         headerPieces_.clear();
-        store_ = {};
+        store_ = ByteStore();
         open_.clear();
     }
 
@@ -367,7 +374,7 @@ private:
         while (probe_.number() < number) {
             if (!passed_) {
                 closeUpTo(probe_.offset());
-                pass(probe_, 0);
+                pass(probe_, 0, std::nullopt);
             }
             passed_ = false;
             if (const CondValue status = probe_.step(); !status.ok()) return status;
@@ -388,7 +395,16 @@ private:
         return true;
     }
 
-    void pass(const ElementContext& element, i32 change) {
+    // Positions in the store are 32 bits wide: each element and each header has one piece at most, so all pieces
+    // together hold less than twice the largest file.
+    std::optional<u32> keep(std::span<const u8> bytes) {
+        const u64 at = store_.append(bytes);
+        if (!store_.status().ok() || !std::in_range<u32>(at + bytes.size())) return std::nullopt;
+        return static_cast<u32>(at);
+    }
+
+    // `replacement` holds the bytes that the element is to have when it has just been added.
+    void pass(const ElementContext& element, i32 change, std::optional<std::span<const u8>> replacement) {
         if (!open_.empty()) open_.back().change += change;
         lastOffset_ = element.offset();
         lastChange_ = change;
@@ -397,9 +413,9 @@ private:
         const u32 end = element.offset() + element.extent();
         OpenHeader& header = open_.emplace_back(
             OpenHeader{.header = element, .ownEnd = end, .end = open_.empty() ? end : std::min(end, open_.back().end)});
-        if (!changes_.empty() && changes_.back().start == element.offset()) {
+        if (replacement) {
             header.replaced = changes_.size() - 1;
-            header.header.takeBytes(changes_.back().bytes);
+            header.header.takeBytes(*replacement);
         }
     }
 
@@ -427,12 +443,17 @@ private:
         }
         const std::span<const u8> adjusted = header.bytes();
         if (open.replaced) {
-            std::ranges::copy(adjusted, changes_[*open.replaced].bytes.begin());
+            store_.overwrite(changes_[*open.replaced].at, adjusted);
+            return;
+        }
+        const std::optional<u32> at = keep(adjusted);
+        if (!at) {
+            failed_ = true;
             return;
         }
         if (header.offset() < first_.offset) first_ = {header.number(), header.offset()};
-        headerPieces_.push_back(
-            {header.offset(), header.offset() + static_cast<u32>(adjusted.size()), mem_arenaCopy(store_, adjusted)});
+        const auto length = static_cast<u32>(adjusted.size());
+        headerPieces_.push_back({header.offset(), header.offset() + length, length, *at});
     }
 
     static bool adjustCount(ElementContext& header, i64 change) {
@@ -440,7 +461,7 @@ private:
         return complex && complex->adjustComplexSize(header, change);
     }
 
-    bool isRemoved(const OpenHeader& open) const { return open.replaced && changes_[*open.replaced].bytes.empty(); }
+    bool isRemoved(const OpenHeader& open) const { return open.replaced && changes_[*open.replaced].length == 0; }
 
     DesignFile& file_;
     ElementContext probe_;  // at the next element to pass, unless `passed_`
@@ -450,7 +471,7 @@ private:
     i64 growth_ = 0;
     std::vector<Piece> changes_;  // of the elements, ascending
     std::vector<Piece> headerPieces_;
-    Arena store_;         // the bytes of all pieces, which stay where they are
+    ByteStore store_;     // the bytes of all pieces
     ElementPlace first_;  // of the lowest piece
     std::vector<OpenHeader> open_;
     u32 lastOffset_ = 0;  // of the element that was passed last
