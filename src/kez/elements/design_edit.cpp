@@ -5,6 +5,7 @@
 // byte once. The new bytes wait in a ByteStore, so that a change of every element of a large file holds no more memory
 // than one of a few.
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -296,7 +297,24 @@ CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
 // too deep for that of a context must stay right too.
 class SizePlan {
 public:
-    explicit SizePlan(DesignFile& file) : file_(file), probe_(file) {}
+    explicit SizePlan(DesignFile& file, SizeChanges::Reads reads = SizeChanges::Reads::AsBefore)
+        : file_(file), reads_(reads), probe_(file) {}
+
+    SizeChanges::Reads reads() const { return reads_; }
+    i64 growth() const { return growth_; }
+
+    // Whether the element of this number is the one that was added last.
+    bool holds(u32 number) const {
+        return passed_ && probe_.number() == number && !changes_.empty() && changes_.back().start == probe_.offset();
+    }
+
+    // Gives the element the bytes that were added for it last, if it was.
+    void giveWaitingChange(ElementContext& element) {
+        if (!holds(element.number())) return;
+        std::array<u8, kMaxElementSize> bytes{};
+        const std::span<u8> waiting = std::span(bytes).first(changes_.back().length);
+        if (store_.read(changes_.back().at, waiting, true).ok()) element.takeBytes(waiting);
+    }
 
     // Where the walk begins. Only the first call counts.
     CondValue start(const ElementContext& first) {
@@ -308,22 +326,15 @@ public:
         return status;
     }
 
-    // The element of this number, behind all that were added before, is to have these bytes; none remove it. NOSPACE,
-    // with nothing noted, when a header round it could not count the change or the file would grow too large.
+    // The element of this number, behind all that were added before or the last of them, is to have these bytes; none
+    // remove it. NOSPACE, with nothing noted, when a header round it could not count the change or the file would grow
+    // too large.
     CondValue add(u32 number, std::span<const u8> bytes) {
-        if (const CondValue status = walkTo(number); !status.ok()) return status;
-        closeUpTo(probe_.offset());
-        const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
-        if (growth_ + change > i64{kMaxDesignFileSize} - file_.size || !canCount(change)) return kDgn<"NOSPACE">;
-
-        const std::optional<u32> at = keep(bytes);
-        if (!at) return store_.status().ok() ? kDgn<"NOSPACE"> : store_.status();
-        growth_ += change;
-        if (changes_.empty()) first_ = {number, probe_.offset()};
-        changes_.push_back({probe_.offset(), storedEnd(probe_), static_cast<u32>(bytes.size()), *at});
-        pass(probe_, change, bytes);
-        passed_ = true;
-        return kSuccess;
+        if (!holds(number)) return note(number, bytes);
+        Withdrawn last = withdrawLast();
+        const CondValue status = note(number, bytes);
+        if (!status.ok()) restore(std::move(last));
+        return status;
     }
 
     // Makes every change that was added, and starts anew. What moved is read anew; the caller chooses the current
@@ -359,6 +370,52 @@ private:
         i32 change = 0;
         std::optional<size_t> replaced;  // its change, when it has one of its own
     };
+
+    // The last change, as it was noted.
+    struct Withdrawn {
+        Piece piece;
+        i32 change = 0;
+        std::optional<OpenHeader> header;  // that it opened
+    };
+
+    CondValue note(u32 number, std::span<const u8> bytes) {
+        if (const CondValue status = walkTo(number); !status.ok()) return status;
+        closeUpTo(probe_.offset());
+        const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
+        if (growth_ + change > i64{kMaxDesignFileSize} - file_.size || !canCount(change)) return kDgn<"NOSPACE">;
+
+        const std::optional<u32> at = keep(bytes);
+        if (!at) return store_.status().ok() ? kDgn<"NOSPACE"> : store_.status();
+        growth_ += change;
+        if (changes_.empty()) first_ = {number, probe_.offset()};
+        changes_.push_back({probe_.offset(), storedEnd(probe_), static_cast<u32>(bytes.size()), *at});
+        pass(probe_, change, bytes);
+        passed_ = true;
+        return kSuccess;
+    }
+
+    // Takes the last change back, as if its element had not been reached yet. Its bytes stay in the store, unused.
+    Withdrawn withdrawLast() {
+        Withdrawn last{changes_.back(), lastChange_, std::nullopt};
+        if (!open_.empty() && open_.back().replaced == changes_.size() - 1) {
+            last.header = std::move(open_.back());
+            open_.pop_back();
+        }
+        if (!open_.empty()) open_.back().change -= last.change;
+        growth_ -= last.change;
+        changes_.pop_back();
+        passed_ = false;
+        return last;
+    }
+
+    void restore(Withdrawn last) {
+        changes_.push_back(last.piece);
+        growth_ += last.change;
+        if (!open_.empty()) open_.back().change += last.change;
+        if (last.header) open_.push_back(std::move(*last.header));
+        lastChange_ = last.change;
+        passed_ = true;
+    }
 
     void reset() {
         started_ = passed_ = failed_ = false;
@@ -408,9 +465,15 @@ private:
         if (!open_.empty()) open_.back().change += change;
         lastOffset_ = element.offset();
         lastChange_ = change;
-        if (element.extent() <= element.size()) return;
 
-        const u32 end = element.offset() + element.extent();
+        // A header that is to have other bytes counts its components by them: in the file as it is, they end there less
+        // what the header itself grows. One that is removed keeps its old account.
+        std::optional<ElementContext> changed;
+        if (replacement && !replacement->empty()) changed.emplace(element).takeBytes(*replacement);
+        const i64 extent = changed ? i64{changed->extent()} - change : i64{element.extent()};
+        if (extent <= element.size()) return;
+
+        const auto end = static_cast<u32>(element.offset() + extent);
         OpenHeader& header = open_.emplace_back(
             OpenHeader{.header = element, .ownEnd = end, .end = open_.empty() ? end : std::min(end, open_.back().end)});
         if (replacement) {
@@ -464,6 +527,7 @@ private:
     bool isRemoved(const OpenHeader& open) const { return open.replaced && changes_[*open.replaced].length == 0; }
 
     DesignFile& file_;
+    SizeChanges::Reads reads_;
     ElementContext probe_;  // at the next element to pass, unless `passed_`
     bool started_ = false;
     bool passed_ = false;
@@ -478,7 +542,7 @@ private:
     i32 lastChange_ = 0;
 };
 
-SizeChanges::SizeChanges(DesignFile& file) : file_(file), plan_(std::make_unique<SizePlan>(file)) {
+SizeChanges::SizeChanges(DesignFile& file, Reads reads) : file_(file), plan_(std::make_unique<SizePlan>(file, reads)) {
     file.gathering = plan_.get();
 }
 
@@ -493,6 +557,21 @@ CondValue SizeChanges::apply() {
     const CondValue status = plan_->apply();
     if (current != 0) designFile_position(file_, current);
     return status;
+}
+
+i64 designFile_gatheredGrowth(const DesignFile& file) { return file.gathering ? file.gathering->growth() : 0; }
+
+void designFile_takeWaitingChange(ElementContext& element) {
+    SizePlan* plan = element.file().gathering;
+    if (plan && plan->reads() == SizeChanges::Reads::AsChanged && &element == &element.file().current) {
+        plan->giveWaitingChange(element);
+    }
+}
+
+CondValue designFile_endChangesOf(ElementContext& element) {
+    const SizePlan* plan = element.file().gathering;
+    const bool waiting = plan && plan->holds(element.number()) && element.size() != element.storedSize();
+    return waiting ? element.readAgain() : kSuccess;
 }
 
 CondValue designFile_flush(DesignFile& file) {
@@ -521,17 +600,21 @@ CondValue designFile_writeCurrent(ElementContext& element) {
     if (element.loadedSize_ == 0) return kDgn<"NOELEM">;
 
     // While a command gathers its changes of size, one that keeps the size waits with them, so that all of the command
-    // reaches the file in one write phase, which a rollback covers whole. The first element is written at once, as its
-    // changes of size are.
+    // reaches the file in one write phase, which a rollback covers whole; unless the command reads its own changes.
+    // An element whose change waits has its bytes replaced there. The first element is written at once, as its changes
+    // of size are.
+    SizePlan* plan = &element == &file.current && place.number != 1 ? file.gathering : nullptr;
+    const bool ownChanges = plan && plan->reads() == SizeChanges::Reads::AsChanged;
+    if (ownChanges && plan->holds(place.number)) return plan->add(place.number, element.bytes());
     const bool whole = element.size() == element.storedSize_ && element.loadedSize_ == element.size();
-    if (file.gathering && &element == &file.current && place.number != 1 && whole) {
+    if (plan && !ownChanges && whole) {
         const ByteView stored = element.map(place.offset);
         if (stored.empty()) return noteWrite(file, element.mapFailure(place.offset));
         if (std::equal(element.bytes_.begin(), element.bytes_.begin() + element.loadedSize_, stored.begin())) {
             return kSuccess;
         }
-        CondValue status = file.gathering->start(element);
-        if (status.ok()) status = file.gathering->add(place.number, element.bytes());
+        CondValue status = plan->start(element);
+        if (status.ok()) status = plan->add(place.number, element.bytes());
         return status;
     }
 
@@ -591,7 +674,12 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     SizePlan& plan = gathered ? *file.gathering : own.emplace(file);
     CondValue status = plan.start(element);
     if (status.ok()) status = plan.add(number, replacement);
-    if (!status.ok() || gathered) return status.ok() ? element.readAgain() : status;
+    if (!status.ok()) return status;
+    if (gathered && plan.reads() == SizeChanges::Reads::AsChanged) {
+        element.takeBytes(replacement);
+        return kSuccess;
+    }
+    if (gathered) return element.readAgain();
 
     status = plan.apply();
     if (file.current.number() != 0) designFile_position(file, number);

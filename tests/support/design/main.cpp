@@ -12,10 +12,11 @@ namespace qrx::test {
 namespace {
 
 std::optional<Design> designNamed(std::span<const std::string_view> words) {
-    if (words.size() == 2 && (words[0] == "lines" || words[0] == "texts")) {
+    if (words.size() == 2 && (words[0] == "lines" || words[0] == "texts" || words[0] == "linked")) {
         u32 count = 0;
         const auto [end, error] = std::from_chars(words[1].begin(), words[1].end(), count);
         if (error == std::errc() && end == words[1].end()) {
+            if (words[0] == "linked") return linkedDesign(count);
             return words[0] == "lines" ? linesDesign(count) : textsDesign(count);
         }
     }
@@ -30,7 +31,8 @@ std::optional<Design> designNamed(std::span<const std::string_view> words) {
 int mkdesign_main(std::span<const std::string_view> words) {
     const std::optional<Design> design = words.empty() ? std::nullopt : designNamed(words.first(words.size() - 1));
     if (!design) {
-        text_formatTo(stream_err(), "Usage: mkdesign {small | 2d | 3d | library | lines COUNT | texts COUNT} FILE\n");
+        text_formatTo(stream_err(),
+                      "Usage: mkdesign {small | 2d | 3d | library | lines COUNT | texts COUNT | linked COUNT} FILE\n");
         return 1;
     }
 
