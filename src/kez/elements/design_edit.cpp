@@ -270,6 +270,14 @@ u32 storedEnd(const ElementContext& element) {
     return std::min(element.offset() + element.storedSize(), element.file().size);
 }
 
+// The tables hold an element whose change waits as it is to be, where the file still has it, as they would hold it
+// after a change that is made at once.
+void indexWaiting(const ElementContext& element) {
+    DesignFile& file = element.file();
+    file.tables.cells.forget(element.offset(), element.offset() + std::max(element.size(), element.storedSize()));
+    designFile_indexElement(element);
+}
+
 // Why the current element cannot be changed; success when it can.
 CondValue checkChangeable(DesignFile& file) {
     if (designFile_isReadOnly(file)) return kFs<"READONLY">;
@@ -605,7 +613,11 @@ CondValue designFile_writeCurrent(ElementContext& element) {
     // of size are.
     SizePlan* plan = &element == &file.current && place.number != 1 ? file.gathering : nullptr;
     const bool ownChanges = plan && plan->reads() == SizeChanges::Reads::AsChanged;
-    if (ownChanges && plan->holds(place.number)) return plan->add(place.number, element.bytes());
+    if (ownChanges && plan->holds(place.number)) {
+        const CondValue status = plan->add(place.number, element.bytes());
+        if (status.ok()) indexWaiting(element);
+        return status;
+    }
     const bool whole = element.size() == element.storedSize_ && element.loadedSize_ == element.size();
     if (plan && !ownChanges && whole) {
         const ByteView stored = element.map(place.offset);
@@ -677,6 +689,7 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     if (!status.ok()) return status;
     if (gathered && plan.reads() == SizeChanges::Reads::AsChanged) {
         element.takeBytes(replacement);
+        indexWaiting(element);
         return kSuccess;
     }
     if (gathered) return element.readAgain();
