@@ -193,8 +193,8 @@ private:
             const std::span<u8> target =
                 std::span(buffer_).subspan(forward ? used_ : kChunkSize - used_ - length, length);
             if (run.stored) {
-                if (const CondValue status = store_.read(run.source + at, target, forward); !status.ok())
-                    status_ = status;
+                const CondValue status = store_.read(run.source + at, target, forward);
+                if (!status.ok()) status_ = status;
             } else {
                 copyOld(run.source + at, target, forward);
             }
