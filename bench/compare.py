@@ -80,15 +80,18 @@ def convert_resources(scale):
     return Work("qrxra -fsparc -osparc.rsc items.rsc", ["items.rsc"], source.peers, "rm -f sparc.rsc")
 
 
-def edit(command, changes, peers=()):
+def edit(command, changes, peers=(), drawing="lines"):
+    """A drawing of `mkdesign` of that kind, of 1,000,000 elements at the first scale."""
+
     def work(scale):
         elements = 1_000_000 * scale
-        if not Path("lines.dgn").exists():
-            run(f"mkdesign lines {elements} lines.dgn")
+        name = f"{drawing}.dgn"
+        if not Path(name).exists():
+            run(f"mkdesign {drawing} {elements} {name}")
         Path("job.kez").write_text(f"{command}\nexit\n")
         if changes:
-            return Work("kez copy.dgn @job.kez", ["lines.dgn"], list(peers), before="cp lines.dgn copy.dgn", runs=7)
-        return Work("kez lines.dgn @job.kez", ["lines.dgn"], ["md5sum lines.dgn"], runs=9)
+            return Work("kez copy.dgn @job.kez", [name], list(peers), before=f"cp {name} copy.dgn", runs=7)
+        return Work(f"kez {name} @job.kez", [name], [f"md5sum {name}"], runs=9)
 
     return work
 
@@ -107,6 +110,10 @@ JOBS = [
     ("`kez`, `remove` of every other element", edit("remove/type=line whole", changes=True), True),
     ("`kez`, `modify length=40` of those 500,000 lines",
      edit("modify length=40 whole/type=3", changes=True, peers=["md5sum lines.dgn"]), True),
+    ("`kez`, `modify color=5 whole`", edit("modify color=5 whole", changes=True, peers=["md5sum lines.dgn"]), True),
+    ("`kez`, `repair whole` of 500,000 linkages that no property owns",
+     edit("set repair/attrflag=delete\nrepair whole", changes=True, peers=["md5sum linked.dgn"], drawing="linked"),
+     True),
 ]
 
 

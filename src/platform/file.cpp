@@ -16,6 +16,7 @@ namespace qrx {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // before the umask
+constexpr mode_t kOwnerOnlyMode = 0600;
 constexpr mode_t kPermissionBits = 0777;
 constexpr int kUniqueNameTries = 1000;
 constexpr size_t kMaxWholeFile = std::numeric_limits<i32>::max();
@@ -161,6 +162,31 @@ SystemError File::openUnique(std::string_view stem, std::string& path) {
     }
     if (error) path.clear();
     return error;
+}
+
+SystemError File::openScratch(std::string_view directory) {
+    *this = File();
+    if (SystemError fault = fault_before(StoreStep::Create)) return fault;
+    const std::string folder = path_native(directory);
+    descriptor_ = awayFromStandardStreams(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kOwnerOnlyMode));
+    if (isOpen() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+        return isOpen() ? SystemError{} : SystemError::last();
+    }
+
+    const std::string prefix = path_join(folder, "scratch-") + std::to_string(::getpid()) + '-';
+    for (int attempt = 0; attempt < kUniqueNameTries; ++attempt) {
+        const std::string path = prefix + std::to_string(attempt);
+        descriptor_ = awayFromStandardStreams(
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnlyMode));
+        if (isOpen()) {
+            if (::unlink(path.c_str()) == 0) return {};
+            const SystemError error = SystemError::last();
+            *this = File();
+            return error;
+        }
+        if (errno != EEXIST) break;
+    }
+    return SystemError::last();
 }
 
 SystemError File::close() {

@@ -54,6 +54,11 @@ public:
     // Creates a file whose name is `stem` and a few characters that make it new, and leaves that name in `path`.
     SystemError openUnique(std::string_view stem, std::string& path);
 
+    // Creates a file in that directory for this process alone: it has no name that another could open, and it goes
+    // when it is closed. Where the file system cannot make a file without a name, it is made for the owner alone and
+    // its name is removed at once.
+    SystemError openScratch(std::string_view directory);
+
     // Answers what the system kept back of earlier writes. The file is closed either way.
     SystemError close();
 

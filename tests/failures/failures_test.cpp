@@ -325,6 +325,26 @@ TEST_F(EditorFailures, AFailedStepUndoesTheChangeAtOnce) {
     }
 }
 
+// A repair gathers its changes of size: cutting out a thousand linkages that no flag owns stores about as often as
+// cutting out the first and the last, since the rest of the file moves once.
+TEST_F(EditorFailures, ARepairMovesTheRestOfTheFileOnce) {
+    constexpr u32 kLines = 2000;
+    const auto stepsToCut = [this](bool all) {
+        Design design = linkedDesign(kLines);
+        const u32 first = 5;
+        const u32 last = design.markerNumber() - 1;
+        for (u32 number = first + 2; all ? false : number < last; number += 2) {
+            design.at<kez::DisplayHeader>(number).appearance.classAndProperties = kez::property::kAttributes;
+        }
+        prepare(design, "set repair/attrflag=delete\nrepair whole");
+        return steps;
+    };
+    const int few = stepsToCut(false);
+    const int many = stepsToCut(true);
+    EXPECT_GT(few, 0);
+    EXPECT_LE(many, few + 4) << "with " << kLines / 2 << " cuts";
+}
+
 TEST_F(EditorFailures, AKillIsUndoneByTheNextOpen) {
     for (const auto& [commands, design] : kChanges) {
         prepare(design(), commands);

@@ -88,8 +88,12 @@ void cmd_repair(EditedFile& file, const Selection& selection) {
         }
         if (term_options().has(Option::Logging)) msgFac_flushQueue();
     });
-    const CondValue ending =
+    // The first pass's changes of size wait, and the rest of the file moves once for them; each repair still builds
+    // on those before it.
+    SizeChanges resized(file.design, SizeChanges::Reads::AsChanged);
+    CondValue ending =
         search_changeEach(file, selection, [&run](ElementContext&, u32 number) { run.repairCurrent(number); });
+    if (const CondValue status = resized.apply(); !status.ok()) ending = status;
     run.finish();
     if (search_endChanges(file, ending)) repaired.printTotal();
 }

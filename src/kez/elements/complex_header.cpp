@@ -34,8 +34,13 @@ bool mayBeEmpty(const ElementContext& header) {
 
 // ---- The walk ----
 
+// A header whose change of size waits (SizeChanges) holds its new bytes, while the file still has the old ones in front
+// of the components.
 ComponentWalk::ComponentWalk(const ElementContext& header)
-    : component_(header), limit_(isPossible(header) ? header.offset() + header.extent() : 0) {
+    : component_(header),
+      first_(header.offset() + header.storedSize()),
+      limit_(isPossible(header) ? static_cast<u32>(std::max<i64>(i64{first_} + header.extent() - header.size(), 0))
+                                : 0) {
     for (const NestEntry& outer : header.enclosing()) limit_ = std::min(limit_, outer.end());
 }
 
@@ -45,8 +50,10 @@ bool ComponentWalk::isPossible(const ElementContext& header) {
 }
 
 bool ComponentWalk::next() {
-    if (!status_.ok() || component_.end() >= limit_) return false;
-    status_ = component_.step();
+    const bool atHeader = component_.offset() + component_.storedSize() == first_;
+    const u32 end = atHeader ? first_ : component_.end();
+    if (!status_.ok() || end >= limit_) return false;
+    status_ = component_.stepTo(end, component_.number() + 1);
     return status_.ok();
 }
 

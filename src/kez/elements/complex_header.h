@@ -25,6 +25,7 @@ public:
 
 private:
     ElementContext component_;
+    u32 first_;  // where the file has the first component
     u32 limit_;
     CondValue status_ = kSuccess;
 };

@@ -2,8 +2,10 @@
 //
 // Every change of size is a list of ranges of the file, ascending and apart, each to be replaced by other bytes (none
 // for a removal). A SizePlan gathers them with the headers round them, and `designFile_shiftTail` then moves each other
-// byte once.
+// byte once. The new bytes wait in a ByteStore, so that a change of every element of a large file holds no more memory
+// than one of a few.
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -11,8 +13,8 @@
 
 #include "kez/elements/complex_header.h"
 #include "kez/elements/design_file.h"
+#include "kez/support/byte_store.h"
 #include "kez/support/progress.h"
-#include "tools/mem.h"
 
 namespace qrx::kez {
 namespace {
@@ -80,13 +82,14 @@ void rechain(DesignFile& file, ElementPlace place, u32 oldSize) {
 
 // ---- Moving each byte once ----
 
-// A range of the file, and the bytes that are to take its place.
+// A range of the file, and where the store keeps the bytes that are to take its place.
 struct Piece {
     u32 start = 0;
     u32 end = 0;
-    std::span<u8> bytes;
+    u32 length = 0;  // of the new bytes
+    u32 at = 0;      // in the store
 
-    i64 growth() const { return i64{static_cast<u32>(bytes.size())} - (end - start); }
+    i64 growth() const { return i64{length} - (end - start); }
 };
 
 // Tells the rollback what the pieces write: one element that keeps its size, or more.
@@ -97,11 +100,11 @@ void beginChangeOfSize(DesignFile& file, std::span<const Piece> pieces) {
 
 enum class Pass { None, Front, Back };
 
-// A stretch of the new file: bytes of a piece, or bytes that the old file has at `source`.
+// A stretch of the new file: bytes of a piece, which the store has at `source`, or bytes that the old file has there.
 struct Run {
     u32 destination = 0;
     u32 length = 0;
-    const u8* bytes = nullptr;
+    bool stored = false;
     u32 source = 0;
     Pass pass = Pass::None;
 };
@@ -123,9 +126,9 @@ void forEachRun(std::span<const Piece> pieces, u32 fileSize, Pass order, Visit v
         const i64 shift = shiftBefore + piece.growth();
         const u32 keptEnd = i + 1 < pieces.size() ? pieces[i + 1].start : fileSize;
         return std::pair<Run, Run>{
-            {static_cast<u32>(piece.start + shiftBefore), static_cast<u32>(piece.bytes.size()), piece.bytes.data(), 0,
+            {static_cast<u32>(piece.start + shiftBefore), piece.length, true, piece.at,
              shift > 0 ? Pass::Back : Pass::Front},
-            {static_cast<u32>(piece.end + shift), keptEnd - piece.end, nullptr, piece.end, passOf(shift)}};
+            {static_cast<u32>(piece.end + shift), keptEnd - piece.end, false, piece.end, passOf(shift)}};
     };
     i64 shift = 0;
     if (order == Pass::Front) {
@@ -150,7 +153,7 @@ void forEachRun(std::span<const Piece> pieces, u32 fileSize, Pass order, Visit v
 // written at one place. Reading early and writing late can only keep the order of `forEachRun` safe.
 class Mover {
 public:
-    Mover(DesignFile& file, ProgressBar& bar) : file_(file), bar_(bar) {}
+    Mover(DesignFile& file, ByteStore& store, ProgressBar& bar) : file_(file), store_(store), bar_(bar) {}
 
     CondValue move(std::span<const Piece> pieces, u32 fileSize) {
         for (const Pass pass : {Pass::Front, Pass::Back}) {
@@ -178,8 +181,9 @@ private:
             const u32 at = forward ? done : run.length - done - length;
             const std::span<u8> target =
                 std::span(buffer_).subspan(forward ? used_ : kChunkSize - used_ - length, length);
-            if (run.bytes) {
-                std::copy_n(run.bytes + at, length, target.begin());
+            if (run.stored) {
+                const CondValue status = store_.read(run.source + at, target, forward);
+                if (!status.ok()) status_ = status;
             } else {
                 copyOld(run.source + at, target, forward);
             }
@@ -212,6 +216,7 @@ private:
     }
 
     DesignFile& file_;
+    ByteStore& store_;
     ProgressBar& bar_;
     CondValue status_ = kSuccess;
     Pass pass_ = Pass::None;
@@ -225,14 +230,14 @@ private:
 
 // Puts the bytes of each piece in place of its range and moves everything between and behind them. The file gets its
 // room before anything moves when it grows, and is cut when all has moved when it shrinks.
-CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces) {
+CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces, ByteStore& store) {
     const u32 oldSize = file.size;
     i64 growth = 0;
     u64 total = 0;
     bool anyMoves = false;
     forEachRun(pieces, oldSize, Pass::Front, [&](const Run& run) {
         if (run.pass != Pass::None) total += run.length;
-        anyMoves |= !run.bytes && run.pass != Pass::None && run.length != 0;
+        anyMoves |= !run.stored && run.pass != Pass::None && run.length != 0;
     });
     for (const Piece& piece : pieces) growth += piece.growth();
     const auto newSize = static_cast<u32>(oldSize + growth);
@@ -241,7 +246,7 @@ CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces) 
     }
 
     ProgressBar bar = anyMoves ? progress_start(total) : ProgressBar{};
-    const CondValue status = Mover(file, bar).move(pieces, oldSize);
+    const CondValue status = Mover(file, store, bar).move(pieces, oldSize);
     if (anyMoves) progress_end(bar);
     if (!status.ok()) return noteWrite(file, status);
     return newSize < oldSize ? designFile_setFileSize(file, newSize) : kSuccess;
@@ -252,6 +257,14 @@ CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces) 
 // The end of an element's bytes in the file, which may cut it off.
 u32 storedEnd(const ElementContext& element) {
     return std::min(element.offset() + element.storedSize(), element.file().size);
+}
+
+// The tables hold an element whose change waits as it is to be, where the file still has it, as they would hold it
+// after a change that is made at once.
+void indexWaiting(const ElementContext& element) {
+    DesignFile& file = element.file();
+    file.tables.cells.forget(element.offset(), element.offset() + std::max(element.size(), element.storedSize()));
+    designFile_indexElement(element);
 }
 
 // Why the current element cannot be changed; success when it can.
@@ -281,7 +294,24 @@ CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
 // too deep for that of a context must stay right too.
 class SizePlan {
 public:
-    explicit SizePlan(DesignFile& file) : file_(file), probe_(file) {}
+    explicit SizePlan(DesignFile& file, SizeChanges::Reads reads = SizeChanges::Reads::AsBefore)
+        : file_(file), reads_(reads), probe_(file) {}
+
+    SizeChanges::Reads reads() const { return reads_; }
+    i64 growth() const { return growth_; }
+
+    // Whether the element of this number is the one that was added last.
+    bool holds(u32 number) const {
+        return passed_ && probe_.number() == number && !changes_.empty() && changes_.back().start == probe_.offset();
+    }
+
+    // Gives the element the bytes that were added for it last, if it was.
+    void giveWaitingChange(ElementContext& element) {
+        if (!holds(element.number())) return;
+        std::array<u8, kMaxElementSize> bytes{};
+        const std::span<u8> waiting = std::span(bytes).first(changes_.back().length);
+        if (store_.read(changes_.back().at, waiting, true).ok()) element.takeBytes(waiting);
+    }
 
     // Where the walk begins. Only the first call counts.
     CondValue start(const ElementContext& first) {
@@ -293,20 +323,15 @@ public:
         return status;
     }
 
-    // The element of this number, behind all that were added before, is to have these bytes; none remove it. NOSPACE,
-    // with nothing noted, when a header round it could not count the change or the file would grow too large.
+    // The element of this number, behind all that were added before or the last of them, is to have these bytes; none
+    // remove it. NOSPACE, with nothing noted, when a header round it could not count the change or the file would grow
+    // too large.
     CondValue add(u32 number, std::span<const u8> bytes) {
-        if (const CondValue status = walkTo(number); !status.ok()) return status;
-        closeUpTo(probe_.offset());
-        const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
-        if (growth_ + change > i64{kMaxDesignFileSize} - file_.size || !canCount(change)) return kDgn<"NOSPACE">;
-
-        growth_ += change;
-        if (changes_.empty()) first_ = {number, probe_.offset()};
-        changes_.push_back({probe_.offset(), storedEnd(probe_), mem_arenaCopy(store_, bytes)});
-        pass(probe_, change);
-        passed_ = true;
-        return kSuccess;
+        if (!holds(number)) return note(number, bytes);
+        Withdrawn last = withdrawLast();
+        const CondValue status = note(number, bytes);
+        if (!status.ok()) restore(std::move(last));
+        return status;
     }
 
     // Makes every change that was added, and starts anew. What moved is read anew; the caller chooses the current
@@ -321,15 +346,16 @@ public:
             pieces.insert(pieces.end(), headerPieces_.begin(), headerPieces_.end());
             std::ranges::inplace_merge(pieces, pieces.begin() + static_cast<ptrdiff_t>(elements), {}, &Piece::start);
         }
-        const Arena store = std::move(store_);
+        ByteStore store = std::move(store_);
         const ElementPlace first = first_;
         const bool failed = failed_;
         reset();
         if (failed) return kDgn<"NOSPACE">;
+        if (!store.status().ok()) return store.status();
 
         // All is planned. From here on the file is written, from first.offset on and nowhere before.
         beginChangeOfSize(file_, pieces);
-        return settle(file_, first, designFile_shiftTail(file_, pieces));
+        return settle(file_, first, designFile_shiftTail(file_, pieces, store));
     }
 
 private:
@@ -341,12 +367,58 @@ private:
         std::optional<size_t> replaced;  // its change, when it has one of its own
     };
 
+    // The last change, as it was noted.
+    struct Withdrawn {
+        Piece piece;
+        i32 change = 0;
+        std::optional<OpenHeader> header;  // that it opened
+    };
+
+    CondValue note(u32 number, std::span<const u8> bytes) {
+        if (const CondValue status = walkTo(number); !status.ok()) return status;
+        closeUpTo(probe_.offset());
+        const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
+        if (growth_ + change > i64{kMaxDesignFileSize} - file_.size || !canCount(change)) return kDgn<"NOSPACE">;
+
+        const std::optional<u32> at = keep(bytes);
+        if (!at) return store_.status().ok() ? kDgn<"NOSPACE"> : store_.status();
+        growth_ += change;
+        if (changes_.empty()) first_ = {number, probe_.offset()};
+        changes_.push_back({probe_.offset(), storedEnd(probe_), static_cast<u32>(bytes.size()), *at});
+        pass(probe_, change, bytes);
+        passed_ = true;
+        return kSuccess;
+    }
+
+    // Takes the last change back, as if its element had not been reached yet. Its bytes stay in the store, unused.
+    Withdrawn withdrawLast() {
+        Withdrawn last{changes_.back(), lastChange_, std::nullopt};
+        if (!open_.empty() && open_.back().replaced == changes_.size() - 1) {
+            last.header = std::move(open_.back());
+            open_.pop_back();
+        }
+        if (!open_.empty()) open_.back().change -= last.change;
+        growth_ -= last.change;
+        changes_.pop_back();
+        passed_ = false;
+        return last;
+    }
+
+    void restore(Withdrawn last) {
+        changes_.push_back(last.piece);
+        growth_ += last.change;
+        if (!open_.empty()) open_.back().change += last.change;
+        if (last.header) open_.push_back(std::move(*last.header));
+        lastChange_ = last.change;
+        passed_ = true;
+    }
+
     void reset() {
         started_ = passed_ = failed_ = false;
         growth_ = 0;
         changes_.clear();
         headerPieces_.clear();
-        store_ = {};
+        store_ = ByteStore();
         open_.clear();
     }
 
@@ -355,7 +427,7 @@ private:
         while (probe_.number() < number) {
             if (!passed_) {
                 closeUpTo(probe_.offset());
-                pass(probe_, 0);
+                pass(probe_, 0, std::nullopt);
             }
             passed_ = false;
             if (const CondValue status = probe_.step(); !status.ok()) return status;
@@ -376,18 +448,33 @@ private:
         return true;
     }
 
-    void pass(const ElementContext& element, i32 change) {
+    // Positions in the store are 32 bits wide: each element and each header has one piece at most, so all pieces
+    // together hold less than twice the largest file.
+    std::optional<u32> keep(std::span<const u8> bytes) {
+        const u64 at = store_.append(bytes);
+        if (!store_.status().ok() || !std::in_range<u32>(at + bytes.size())) return std::nullopt;
+        return static_cast<u32>(at);
+    }
+
+    // `replacement` holds the bytes that the element is to have when it has just been added.
+    void pass(const ElementContext& element, i32 change, std::optional<std::span<const u8>> replacement) {
         if (!open_.empty()) open_.back().change += change;
         lastOffset_ = element.offset();
         lastChange_ = change;
-        if (element.extent() <= element.size()) return;
 
-        const u32 end = element.offset() + element.extent();
+        // A header that is to have other bytes counts its components by them: in the file as it is, they end there less
+        // what the header itself grows. One that is removed keeps its old account.
+        std::optional<ElementContext> changed;
+        if (replacement && !replacement->empty()) changed.emplace(element).takeBytes(*replacement);
+        const i64 extent = changed ? i64{changed->extent()} - change : i64{element.extent()};
+        if (extent <= element.size()) return;
+
+        const auto end = static_cast<u32>(element.offset() + extent);
         OpenHeader& header = open_.emplace_back(
             OpenHeader{.header = element, .ownEnd = end, .end = open_.empty() ? end : std::min(end, open_.back().end)});
-        if (!changes_.empty() && changes_.back().start == element.offset()) {
+        if (replacement) {
             header.replaced = changes_.size() - 1;
-            header.header.takeBytes(changes_.back().bytes);
+            header.header.takeBytes(*replacement);
         }
     }
 
@@ -415,12 +502,17 @@ private:
         }
         const std::span<const u8> adjusted = header.bytes();
         if (open.replaced) {
-            std::ranges::copy(adjusted, changes_[*open.replaced].bytes.begin());
+            store_.overwrite(changes_[*open.replaced].at, adjusted);
+            return;
+        }
+        const std::optional<u32> at = keep(adjusted);
+        if (!at) {
+            failed_ = true;
             return;
         }
         if (header.offset() < first_.offset) first_ = {header.number(), header.offset()};
-        headerPieces_.push_back(
-            {header.offset(), header.offset() + static_cast<u32>(adjusted.size()), mem_arenaCopy(store_, adjusted)});
+        const auto length = static_cast<u32>(adjusted.size());
+        headerPieces_.push_back({header.offset(), header.offset() + length, length, *at});
     }
 
     static bool adjustCount(ElementContext& header, i64 change) {
@@ -428,9 +520,10 @@ private:
         return complex && complex->adjustComplexSize(header, change);
     }
 
-    bool isRemoved(const OpenHeader& open) const { return open.replaced && changes_[*open.replaced].bytes.empty(); }
+    bool isRemoved(const OpenHeader& open) const { return open.replaced && changes_[*open.replaced].length == 0; }
 
     DesignFile& file_;
+    SizeChanges::Reads reads_;
     ElementContext probe_;  // at the next element to pass, unless `passed_`
     bool started_ = false;
     bool passed_ = false;
@@ -438,14 +531,14 @@ private:
     i64 growth_ = 0;
     std::vector<Piece> changes_;  // of the elements, ascending
     std::vector<Piece> headerPieces_;
-    Arena store_;         // the bytes of all pieces, which stay where they are
+    ByteStore store_;     // the bytes of all pieces
     ElementPlace first_;  // of the lowest piece
     std::vector<OpenHeader> open_;
     u32 lastOffset_ = 0;  // of the element that was passed last
     i32 lastChange_ = 0;
 };
 
-SizeChanges::SizeChanges(DesignFile& file) : file_(file), plan_(std::make_unique<SizePlan>(file)) {
+SizeChanges::SizeChanges(DesignFile& file, Reads reads) : file_(file), plan_(std::make_unique<SizePlan>(file, reads)) {
     file.gathering = plan_.get();
 }
 
@@ -460,6 +553,21 @@ CondValue SizeChanges::apply() {
     const CondValue status = plan_->apply();
     if (current != 0) designFile_position(file_, current);
     return status;
+}
+
+i64 designFile_gatheredGrowth(const DesignFile& file) { return file.gathering ? file.gathering->growth() : 0; }
+
+void designFile_takeWaitingChange(ElementContext& element) {
+    SizePlan* plan = element.file().gathering;
+    if (plan && plan->reads() == SizeChanges::Reads::AsChanged && &element == &element.file().current) {
+        plan->giveWaitingChange(element);
+    }
+}
+
+CondValue designFile_endChangesOf(ElementContext& element) {
+    const SizePlan* plan = element.file().gathering;
+    const bool waiting = plan && plan->holds(element.number()) && element.size() != element.storedSize();
+    return waiting ? element.readAgain() : kSuccess;
 }
 
 CondValue designFile_flush(DesignFile& file) {
@@ -484,17 +592,25 @@ CondValue designFile_writeCurrent(ElementContext& element) {
     if (element.loadedSize_ == 0) return kDgn<"NOELEM">;
 
     // While a command gathers its changes of size, one that keeps the size waits with them, so that all of the command
-    // reaches the file in one write phase, which a rollback covers whole. The first element is written at once, as its
-    // changes of size are.
+    // reaches the file in one write phase, which a rollback covers whole; unless the command reads its own changes.
+    // An element whose change waits has its bytes replaced there. The first element is written at once, as its changes
+    // of size are.
+    SizePlan* plan = &element == &file.current && place.number != 1 ? file.gathering : nullptr;
+    const bool ownChanges = plan && plan->reads() == SizeChanges::Reads::AsChanged;
+    if (ownChanges && plan->holds(place.number)) {
+        const CondValue status = plan->add(place.number, element.bytes());
+        if (status.ok()) indexWaiting(element);
+        return status;
+    }
     const bool whole = element.size() == element.storedSize_ && element.loadedSize_ == element.size();
-    if (file.gathering && &element == &file.current && place.number != 1 && whole) {
+    if (plan && !ownChanges && whole) {
         const ByteView stored = element.map(place.offset);
         if (stored.empty()) return noteWrite(file, element.mapFailure(place.offset));
         if (std::equal(element.bytes_.begin(), element.bytes_.begin() + element.loadedSize_, stored.begin())) {
             return kSuccess;
         }
-        CondValue status = file.gathering->start(element);
-        if (status.ok()) status = file.gathering->add(place.number, element.bytes());
+        CondValue status = plan->start(element);
+        if (status.ok()) status = plan->add(place.number, element.bytes());
         return status;
     }
 
@@ -557,7 +673,13 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     SizePlan& plan = gathered ? *file.gathering : own.emplace(file);
     CondValue status = plan.start(element);
     if (status.ok()) status = plan.add(number, replacement);
-    if (!status.ok() || gathered) return status.ok() ? element.readAgain() : status;
+    if (!status.ok()) return status;
+    if (gathered && plan.reads() == SizeChanges::Reads::AsChanged) {
+        element.takeBytes(replacement);
+        indexWaiting(element);
+        return kSuccess;
+    }
+    if (gathered) return element.readAgain();
 
     status = plan.apply();
     if (file.current.number() != 0) designFile_position(file, number);

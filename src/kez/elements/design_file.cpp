@@ -191,7 +191,10 @@ CondValue designFile_reloadFrom(DesignFile& file, u32 number) {
     const bool wasCellLibrary = file.header.isCellLibrary;
     const CondValue status = readNearest(file, number);
     if (file.header.isCellLibrary != wasCellLibrary) designFile_reindex(file, {1, 0}, kMaxDesignFileSize);
-    return status.ok() ? walkTo(file, number) : status;
+    if (!status.ok()) return status;
+    const CondValue reached = walkTo(file, number);
+    if (reached.ok()) designFile_takeWaitingChange(file.current);
+    return reached;
 }
 
 void designFile_reindex(DesignFile& file, ElementPlace from, u32 to) {

@@ -15,11 +15,14 @@ constexpr size_t kMaxRounds = 2 * kMaxNestEntries;
 }  // namespace
 
 void RepairRun::repairCurrent(u32 number) {
+    // Where the element will be once the changes of size before it are made.
+    const i64 moved = designFile_gatheredGrowth(file_);
     const bool repaired = fixCurrent(number, Turn::First);
-    const ElementContext& element = file_.current;
+    ElementContext& element = file_.current;
     if (element.elemClass().dependsOnOthers(element)) {
-        dependants_.push_back({element.offset(), number, repaired});
+        dependants_.push_back({static_cast<u32>(element.offset() + moved), number, repaired});
     }
+    designFile_endChangesOf(element);
 }
 
 bool RepairRun::fixCurrent(u32 number, Turn turn) {

@@ -22,15 +22,16 @@ public:
     RepairRun(DesignFile& file, Report report) : file_(file), report_(std::move(report)) {}
 
     // Takes the elements in ascending order, each with the number by which it is to be reported. A deleted element at
-    // top level is passed over.
+    // top level is passed over. Changes of size may be gathered (SizeChanges::Reads::AsChanged) while it does.
     void repairCurrent(u32 number);
 
-    // Brings the dependent elements and the header's counters up to date. The current element stays so.
+    // Brings the dependent elements and the header's counters up to date, once the changes of size are made. The
+    // current element stays so.
     void finish();
 
 private:
     struct Dependant {
-        u32 offset;  // repairs further on do not move it
+        u32 offset;  // as it is once gathered changes are made; repairs further on do not move it
         u32 number;
         bool repaired;
     };

@@ -191,6 +191,98 @@ TEST(SizeChanges, RefuseEachElementThatTheHeaderCouldNoLongerCount) {
     }
 }
 
+// A repair gathers its changes of size, yet each step of it builds on those before, as if each change had been made at
+// once: a header's own new bytes, a change that waits being written again, and the walk over a header's components.
+TEST(Repair, BuildsOnTheChangesOfSizeThatWait) {
+    // Lines on both sides, and one (`linked`) or two elements with a linkage that no flag owns.
+    const auto build = [](bool linked, auto middle) {
+        DesignBuilder builder(DesignKind::Design2d);
+        builder.add(builder.line(kFrom, kTo));
+        const auto link = [linked](Element element) {
+            return linked ? element.userLinkage(TagLinkage::kUserId, {7, 0}) : element;
+        };
+        const std::vector<u32> numbers = middle(builder, link);
+        builder.add(builder.line(kFrom, {2, 2}));
+        Design design = builder.finish();
+        for (const u32 number : linked ? numbers : std::vector<u32>{}) {
+            ul16& properties = design.at<DisplayHeader>(number).appearance.classAndProperties;
+            properties = static_cast<u16>(properties & ~property::kAttributes);
+        }
+        return design;
+    };
+    using Link = std::function<Element(Element)>;
+    const struct {
+        const char* what;
+        std::function<std::vector<u32>(DesignBuilder&, const Link&)> middle;
+        std::function<void(Design&)> damage;    // of the linked file
+        std::function<void(Design&)> repaired;  // of the file without linkages; none where the header keeps a pad
+    } cases[] = {
+        {"a chain that counts its last component by its own new bytes, and then that component's loss",
+         [](DesignBuilder& b, const Link& link) {
+             const u32 chain = b.open(link(b.countedHeader(kComplexChainType)));
+             b.add(b.line(kFrom, kTo));
+             const u32 last = b.add(link(b.line(kTo, kFrom)));
+             b.close();
+             return std::vector{chain, last};
+         },
+         [](Design& d) { d.at<ComplexHeader>(5).wordsInDescription -= 28; }, nullptr},  // ends 4 bytes into it
+        {"a cell without components that loses its linkage and is then deleted",
+         [](DesignBuilder& b, const Link& link) {
+             const u32 cell = b.open(link(b.cell("VOID")));
+             b.close();
+             return std::vector{cell};
+         },
+         [](Design&) {}, [](Design& d) { d.at<ElementPrefix>(5).identity |= ElementPrefix::kDeletedBit; }},
+        {"a cell that loses its linkage still finds its components",
+         [](DesignBuilder& b, const Link& link) {
+             const u32 cell = b.open(link(b.cell("FULL")));
+             b.add(b.line(kFrom, kTo));
+             b.add(b.line(kTo, kFrom));
+             b.close();
+             return std::vector{cell};
+         },
+         [](Design&) {}, [](Design&) {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        Design damaged = build(true, row.middle);
+        row.damage(damaged);
+        OpenDesign design(damaged);
+        design.file().repair[RepairKeyword::Attrflag] = RepairAction::Delete;
+        EXPECT_GT(design.repairAll(), 0u);
+        if (row.repaired) {
+            Design expected = build(false, row.middle);
+            row.repaired(expected);
+            EXPECT_TRUE(design.saved().bytes == expected.bytes) << design.verifyAll();
+        } else {
+            OpenDesign repaired(design.saved());
+            const u32 end = repaired.at(5).offset() + repaired.at(5).extent();
+            EXPECT_EQ(end, repaired.at(8).offset());
+            EXPECT_EQ(repaired.verifyAll().find("WID"), std::string::npos) << repaired.verifyAll();
+        }
+    }
+}
+
+TEST(SizeChanges, ThatTheCommandReadsStayWithTheirElementUntilItIsDone) {
+    OpenDesign design(smallDesign());
+    DesignFile& file = design.file();
+    SizeChanges gathered(file, SizeChanges::Reads::AsChanged);
+    ASSERT_TRUE(design.modify(4, lengthOf(48)));
+    EXPECT_EQ(file.current.size(), 100u);
+    ASSERT_TRUE(designFile_reloadFrom(file, 4).ok());
+    EXPECT_EQ(file.current.size(), 100u) << "a new reading lost the change that waits";
+    ASSERT_TRUE(design.modify(4, {.field = ModifyField::Level, .number = 9}));
+    EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+    EXPECT_EQ(file.current.size(), 52u);
+    EXPECT_TRUE(design.saved().bytes == smallDesign().bytes) << "changed before apply";
+
+    EXPECT_TRUE(gathered.apply().ok());
+    OpenDesign check(design.saved());
+    EXPECT_EQ(check.at(4).size(), 100u);
+    EXPECT_EQ(check.at(4).level(), 9u);
+    EXPECT_EQ(check.elementCount(), OpenDesign(smallDesign()).elementCount());
+}
+
 TEST(Remove, TakesManyElementsAndCorrectsTheirHeaders) {
     // Groups of a line and two nested cells with a line each. The two outer lines of every other group go.
     std::vector<u32> numbers;

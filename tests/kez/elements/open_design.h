@@ -41,7 +41,7 @@ public:
     // The messages of all elements, each element's behind its number; empty for a sound file.
     std::string verifyAll();
 
-    // Repairs every element with the file's actions, and answers how many were changed.
+    // Repairs every element with the file's actions, as the command does, and answers how many were changed.
     u32 repairAll();
 
     // Modifies and writes.

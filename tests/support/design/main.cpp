@@ -12,14 +12,24 @@
 namespace qrx::test {
 namespace {
 
+// The kinds that take a count of elements.
+struct CountedKind {
+    std::string_view name;
+    Design (*make)(u32 count);
+};
+constexpr CountedKind kCountedKinds[] = {
+    {"lines", linesDesign},
+    {"texts", [](u32 count) { return textsDesign(count); }},
+    {"cells", cellsDesign},
+    {"linked", linkedDesign},
+};
+
 std::optional<Design> designNamed(std::span<const std::string_view> words) {
-    if (words.size() == 2 && (words[0] == "lines" || words[0] == "texts" || words[0] == "cells")) {
+    for (const CountedKind& kind : kCountedKinds) {
+        if (words.size() != 2 || words[0] != kind.name) continue;
         u32 count = 0;
         const auto [end, error] = std::from_chars(words[1].begin(), words[1].end(), count);
-        if (error == std::errc() && end == words[1].end()) {
-            if (words[0] == "cells") return cellsDesign(count);
-            return words[0] == "lines" ? linesDesign(count) : textsDesign(count);
-        }
+        if (error == std::errc() && end == words[1].end()) return kind.make(count);
     }
     if (words.size() != 1) return std::nullopt;
     if (words[0] == "2d") return sampleDesign2d();
@@ -33,7 +43,7 @@ int mkdesign_main(std::span<const std::string_view> words) {
     const std::optional<Design> design = words.empty() ? std::nullopt : designNamed(words.first(words.size() - 1));
     if (!design) {
         text_formatTo(stream_err(),
-                      "Usage: mkdesign {small | 2d | 3d | library | lines COUNT | texts COUNT | cells COUNT} FILE\n");
+                      "Usage: mkdesign {small | 2d | 3d | library | {lines | texts | cells | linked} COUNT} FILE\n");
         return 1;
     }
 

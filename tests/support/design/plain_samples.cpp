@@ -71,6 +71,27 @@ Design allDeleted(Design design) {
     return design;
 }
 
+Design linkedDesign(u32 count) {
+    constexpr i32 kPerRow = 1000;
+    constexpr i32 kSpacing = 1000;
+
+    DesignBuilder builder(DesignKind::Design2d);
+    std::vector<u32> unowned;
+    for (i32 i = 0; i < static_cast<i32>(count); ++i) {
+        const Point at{i % kPerRow * kSpacing, i / kPerRow * kSpacing};
+        Element line = builder.line(at, {at[kX] + kSpacing / 2, at[kY]});
+        if (i % 2 == 1) line.userLinkage(TagLinkage::kUserId, {static_cast<u16>(i), 0});
+        const u32 number = builder.add(line.level(1 + i % static_cast<i32>(kLevelCount - 1)));
+        if (i % 2 == 1) unowned.push_back(number);
+    }
+    Design design = builder.finish();
+    for (const u32 number : unowned) {
+        ul16& properties = design.at<DisplayHeader>(number).appearance.classAndProperties;
+        properties = static_cast<u16>(properties & ~property::kAttributes);
+    }
+    return design;
+}
+
 Design textsDesign(u32 count, u32 longFrom) {
     constexpr i32 kPerRow = 1000;
     constexpr i32 kSpacing = 1000;

@@ -42,4 +42,7 @@ Design cellsDesign(u32 count);
 // behind the first three on.
 Design textsDesign(u32 count, u32 longFrom = UINT32_MAX);
 
+// Lines of 52 bytes behind the first three, every other one with a tag linkage that its properties do not own.
+Design linkedDesign(u32 count);
+
 }  // namespace qrx::test

@@ -1,0 +1,51 @@
+// Bytes that a command keeps until it can use them, in a bounded amount of memory.
+//
+// What does not fit in memory goes to a scratch file that no other process can open and that goes with the store. The
+// store is read in large pieces of the file, in either direction, so that reading it through costs about what
+// writing it did.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "kez/support/messages.h"
+#include "platform/file.h"
+
+namespace qrx::kez {
+
+class ByteStore {
+public:
+    static constexpr size_t kDefaultMemory = 8 * 1024 * 1024;
+
+    explicit ByteStore(size_t memory = kDefaultMemory) : memoryBound_(memory) {}
+    ByteStore(ByteStore&&) = default;
+    ByteStore& operator=(ByteStore&&) = default;
+
+    // Answers where the bytes lie in the store.
+    u64 append(std::span<const u8> bytes);
+
+    // Gives bytes that were appended other values.
+    void overwrite(u64 at, std::span<const u8> bytes);
+
+    // `forward` tells which way the reads that follow go.
+    CondValue read(u64 at, std::span<u8> destination, bool forward);
+
+    // The first failure of the scratch file; after it nothing more is kept, and reads answer zeros.
+    CondValue status() const { return status_; }
+    u64 size() const { return spilled_ + memory_.size(); }
+
+private:
+    void spill();
+    void readSpilled(u64 at, std::span<u8> destination, bool forward);
+    void fail(SystemError error);
+
+    size_t memoryBound_;
+    std::vector<u8> memory_;  // the bytes from `spilled_` on
+    u64 spilled_ = 0;
+    File scratch_;
+    std::vector<u8> window_;  // a piece of the scratch file
+    u64 windowAt_ = 0;
+    CondValue status_ = kSuccess;
+};
+
+}  // namespace qrx::kez
