@@ -10,26 +10,28 @@ namespace {
 
 constexpr size_t kBannerIndent = 18;
 
-CondValue openForWritingOrReading(EditedFile& file) {
+// `inUse` tells whether another writer holds the file.
+CondValue openForWritingOrReading(EditedFile& file, bool& inUse) {
     FsFile& data = designFile_fsFile(file.design);
     data.spec = file.spec;
-    if (const CondValue status = designFile_open(file.design); status != kFs<"NOACCESS"> && status != kFs<"LOCKED">) {
-        return status;
-    }
+    const CondValue refused = designFile_open(file.design);
+    inUse = refused == kFs<"LOCKED">;
+    if (refused != kFs<"NOACCESS"> && !inUse) return refused;
     data.readOnly = true;
     const CondValue status = designFile_open(file.design);
     if (status.ok()) msgFac_signal(kKez<"OPENREAD">, fs_specFullPath(file.spec));
     return status;
 }
 
-void reportRecovery(Recovery recovery, const std::string& path) {
+void reportRecovery(Recovery recovery, bool inUse, const std::string& path) {
     switch (recovery) {
     case Recovery::None: break;
     case Recovery::Undone: msgFac_signal(kKez<"UNDONE">, path); break;
     case Recovery::Pending: msgFac_signal(kKez<"UNFINISHED">, path); break;
     case Recovery::Failed: msgFac_signal(kKez<"NOTUNDONE">, path); break;
-    case Recovery::Busy: msgFac_signal(kKez<"INUSE">, path); break;
+    case Recovery::Busy: inUse = true; break;
     }
+    if (inUse) msgFac_signal(kKez<"INUSE">, path);
 }
 
 }  // namespace
@@ -42,8 +44,9 @@ std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
     }
     auto file = std::make_unique<EditedFile>();
     file->spec = spec;
-    const CondValue status = openForWritingOrReading(*file);
-    reportRecovery(file->design.recovery, path);
+    bool inUse = false;
+    const CondValue status = openForWritingOrReading(*file, inUse);
+    reportRecovery(file->design.recovery, inUse, path);
     if (!status.ok()) {
         kez_reportOpenError(path, status);
         return nullptr;
@@ -76,9 +79,12 @@ void kez_applySettings(EditedFile& file, const CommandSettings& settings) {
     designFile_setRepair(file.design, settings.repair);
 }
 
-bool kez_mayChange(const EditedFile& file) {
+bool kez_mayChange(EditedFile& file) {
     const bool readOnly = designFile_isReadOnly(file.design);
-    if (readOnly) msgFac_signal(kKez<"READONLY">);
+    if (readOnly) {
+        msgFac_signal(kKez<"READONLY">);
+        file.writeFailed = true;
+    }
     return !readOnly;
 }
 

@@ -65,10 +65,16 @@ inline int designFile_dimension(const DesignFile& file) { return static_cast<int
 // ---- Opening and closing ----
 
 // Reads nothing yet: no element is current until the first rewind. First, though, it takes back the change of a
-// command that was stopped, if the file is open for writing (see rollback.h and `recovery`). LOCKED, with the file
-// closed, when another editor is in the middle of changing its size: it can then be opened only for reading.
+// command that was stopped, if the file is open for writing (see rollback.h and `recovery`). Open for writing, it keeps
+// every other writer away until it is closed. LOCKED, with the file closed, when another editor has it open for
+// writing or is in the middle of changing its size: it can then be opened only for reading.
 [[nodiscard]] CondValue designFile_open(DesignFile& file);
 [[nodiscard]] CondValue designFile_close(DesignFile& file);
+
+// Lets other writers in while the file stays open, and keeps them away again. A file that another writer has taken
+// in between is afterwards open for reading alone.
+void designFile_letGo(DesignFile& file);
+void designFile_holdAgain(DesignFile& file);
 
 // For a command that may change the size of the file after it has changed elements in place: all of it is then
 // undone when the change of size fails or is stopped, not only what follows it.
