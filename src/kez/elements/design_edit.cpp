@@ -307,6 +307,7 @@ public:
     // The element of this number, behind all that were added before, is to have these bytes; none remove it. NOSPACE,
     // with nothing noted, when a header round it could not count the change or the file would grow too large.
     CondValue add(u32 number, std::span<const u8> bytes) {
+        if (isLastAdded(number)) return addAgain(bytes);
         if (const CondValue status = walkTo(number); !status.ok()) return status;
         closeUpTo(probe_.offset());
         const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
@@ -345,11 +346,12 @@ public:
     }
 
 private:
+    // A header whose elements are being passed. One that reaches past the end of a header round it stays open when
+    // that one closes, since the elements beyond are its own still.
     struct OpenHeader {
         ElementContext header;  // with the bytes that it is to have
-        u32 ownEnd = 0;
-        u32 end = 0;  // no later than those of the headers round it
-        i32 change = 0;
+        u32 end = 0;
+        i32 change = 0;                  // of the elements passed since, each counted in every header open round it
         std::optional<size_t> replaced;  // its change, when it has one of its own
     };
 
@@ -360,6 +362,20 @@ private:
         headerPieces_.clear();
         store_ = {};
         open_.clear();
+    }
+
+    // A class that writes its element itself may be followed by its caller's write of the same bytes.
+    bool isLastAdded(u32 number) const {
+        return passed_ && probe_.number() == number && !changes_.empty() && changes_.back().start == probe_.offset();
+    }
+
+    // Bytes of the same length take the place of those added; other lengths would move what was planned behind them.
+    CondValue addAgain(std::span<const u8> bytes) {
+        Piece& last = changes_.back();
+        if (bytes.size() != last.bytes.size()) return kDgn<"NOTFOUND">;
+        std::ranges::copy(bytes, last.bytes.begin());
+        if (!open_.empty() && open_.back().replaced == changes_.size() - 1) open_.back().header.takeBytes(bytes);
+        return kSuccess;
     }
 
     // Passes every element before the one of that number, at which the probe then is.
@@ -378,43 +394,40 @@ private:
     // Whether every header round the probe could count a change of its size, with the changes that it has already.
     bool canCount(i32 change) const {
         if (change == 0) return true;
-        i64 pending = change;
-        for (auto open = open_.rbegin(); open != open_.rend(); ++open) {
-            pending += open->change;
-            if (isRemoved(*open)) continue;
-            ElementContext trial = open->header;
-            if (!adjustCount(trial, pending)) return false;
+        for (const OpenHeader& open : open_) {
+            if (isRemoved(open)) continue;
+            ElementContext trial = open.header;
+            if (!adjustCount(trial, i64{open.change} + change)) return false;
         }
         return true;
     }
 
+    // Every open header covers the element, since those that end before it have been closed.
     void pass(const ElementContext& element, i32 change) {
-        if (!open_.empty()) open_.back().change += change;
+        for (OpenHeader& open : open_) open.change += change;
         lastOffset_ = element.offset();
         lastChange_ = change;
         if (element.extent() <= element.size()) return;
 
-        const u32 end = element.offset() + element.extent();
-        OpenHeader& header = open_.emplace_back(
-            OpenHeader{.header = element, .ownEnd = end, .end = open_.empty() ? end : std::min(end, open_.back().end)});
+        OpenHeader& header =
+            open_.emplace_back(OpenHeader{.header = element, .end = element.offset() + element.extent()});
         if (!changes_.empty() && changes_.back().start == element.offset()) {
             header.replaced = changes_.size() - 1;
             header.header.takeBytes(changes_.back().bytes);
         }
     }
 
+    // Closes every header that ends by the offset, wherever it stands in the nest.
     void closeUpTo(u32 offset) {
-        while (!open_.empty() && open_.back().end <= offset) {
-            OpenHeader header = std::move(open_.back());
-            open_.pop_back();
-            if (header.change != 0) adjust(header, header.change + uncountedLoss(header));
-            if (!open_.empty()) open_.back().change += header.change;
+        for (OpenHeader& header : open_) {
+            if (header.end <= offset && header.change != 0) adjust(header, header.change + uncountedLoss(header));
         }
+        std::erase_if(open_, [offset](const OpenHeader& header) { return header.end <= offset; });
     }
 
     // A header that ends inside its last element cannot lose more of that than it counts, or it would lose others.
     i32 uncountedLoss(const OpenHeader& header) const {
-        return static_cast<i32>(std::max<i64>(-i64{lastChange_} - (header.ownEnd - lastOffset_), 0));
+        return static_cast<i32>(std::max<i64>(-i64{lastChange_} - (header.end - lastOffset_), 0));
     }
 
     // Gives a header its new count: in the bytes that it is to have anyway, or as a piece of its own.
@@ -430,7 +443,6 @@ private:
             std::ranges::copy(adjusted, changes_[*open.replaced].bytes.begin());
             return;
         }
-        if (header.offset() < first_.offset) first_ = {header.number(), header.offset()};
         headerPieces_.push_back(
             {header.offset(), header.offset() + static_cast<u32>(adjusted.size()), mem_arenaCopy(store_, adjusted)});
     }
@@ -450,8 +462,10 @@ private:
     i64 growth_ = 0;
     std::vector<Piece> changes_;  // of the elements, ascending
     std::vector<Piece> headerPieces_;
-    Arena store_;         // the bytes of all pieces, which stay where they are
-    ElementPlace first_;  // of the lowest piece
+    Arena store_;  // the bytes of all pieces, which stay where they are
+    // Of the first element that changes, from which all is read anew. A header round it changes no more than its
+    // count, which neither its place nor the tables hold; reading the first element anew would check the file's header.
+    ElementPlace first_;
     std::vector<OpenHeader> open_;
     u32 lastOffset_ = 0;  // of the element that was passed last
     i32 lastChange_ = 0;
