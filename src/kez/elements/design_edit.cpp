@@ -4,6 +4,7 @@
 // for a removal). A SizePlan gathers them with the headers round them, and `designFile_shiftTail` then moves each other
 // byte once.
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -309,11 +310,10 @@ public:
     CondValue add(u32 number, std::span<const u8> bytes) {
         if (isLastAdded(number)) return addAgain(bytes);
         if (const CondValue status = walkTo(number); !status.ok()) return status;
-        closeUpTo(probe_.offset());
+        closeEnded(placeOf(probe_));
         const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
         if (growth_ + change > i64{kMaxDesignFileSize} - file_.size || !canCount(change)) return kDgn<"NOSPACE">;
 
-        growth_ += change;
         if (changes_.empty()) first_ = {number, probe_.offset()};
         changes_.push_back({probe_.offset(), storedEnd(probe_), mem_arenaCopy(store_, bytes)});
         pass(probe_, change);
@@ -325,7 +325,7 @@ public:
     // element.
     CondValue apply() {
         if (changes_.empty()) return kSuccess;
-        closeUpTo(~u32{0});
+        closeEnded(std::numeric_limits<i64>::max());
         std::vector<Piece> pieces = std::move(changes_);
         if (!headerPieces_.empty()) {
             const size_t elements = pieces.size();
@@ -346,12 +346,12 @@ public:
     }
 
 private:
-    // A header whose elements are being passed. One that reaches past the end of a header round it stays open when
-    // that one closes, since the elements beyond are its own still.
+    // A header whose elements are being passed, with its end as the changes before make it. The walk sees the nest
+    // as a reading of the file would after each change: the elements that it holds are those that it holds then.
     struct OpenHeader {
         ElementContext header;  // with the bytes that it is to have
-        u32 end = 0;
-        i32 change = 0;                  // of the elements passed since, each counted in every header open round it
+        i64 end = 0;
+        i32 change = 0;                  // what it counts of the elements passed since
         std::optional<size_t> replaced;  // its change, when it has one of its own
     };
 
@@ -382,7 +382,7 @@ private:
     CondValue walkTo(u32 number) {
         while (probe_.number() < number) {
             if (!passed_) {
-                closeUpTo(probe_.offset());
+                closeEnded(placeOf(probe_));
                 pass(probe_, 0);
             }
             passed_ = false;
@@ -394,46 +394,59 @@ private:
     // Whether every header round the probe could count a change of its size, with the changes that it has already.
     bool canCount(i32 change) const {
         if (change == 0) return true;
+        const i64 place = placeOf(probe_);
         for (const OpenHeader& open : open_) {
-            if (isRemoved(open)) continue;
             ElementContext trial = open.header;
-            if (!adjustCount(trial, i64{open.change} + change)) return false;
+            if (!adjustCount(trial, i64{open.change} + counted(open, place, change))) return false;
         }
         return true;
     }
 
-    // Every open header covers the element, since those that end before it have been closed.
-    void pass(const ElementContext& element, i32 change) {
-        for (OpenHeader& open : open_) open.change += change;
-        lastOffset_ = element.offset();
-        lastChange_ = change;
-        if (element.extent() <= element.size()) return;
+    // Where the element begins once the changes before it are made.
+    i64 placeOf(const ElementContext& element) const { return element.offset() + growth_; }
 
-        OpenHeader& header =
-            open_.emplace_back(OpenHeader{.header = element, .end = element.offset() + element.extent()});
-        if (!changes_.empty() && changes_.back().start == element.offset()) {
+    // A header that ends inside an element that shrinks cannot lose more of it than it holds, or it would lose others.
+    static i32 counted(const OpenHeader& open, i64 place, i32 change) {
+        return static_cast<i32>(std::max<i64>(change, place - open.end));
+    }
+
+    // Every open header holds the element, since those that end before it have been closed. Once it has changed, the
+    // headers that now end where it begins are closed, and one that it holds is no longer theirs.
+    void pass(const ElementContext& element, i32 change) {
+        const i64 place = placeOf(element);
+        for (OpenHeader& open : open_) {
+            const i32 count = counted(open, place, change);
+            open.change += count;
+            open.end += count;
+        }
+        growth_ += change;
+        closeEnded(place);
+
+        const bool replaced = !changes_.empty() && changes_.back().start == element.offset();
+        if (replaced && changes_.back().bytes.empty()) return;  // what it held belongs to the headers round it
+        OpenHeader header{.header = element};
+        if (replaced) {
             header.replaced = changes_.size() - 1;
             header.header.takeBytes(changes_.back().bytes);
         }
+        const ElementContext& now = header.header;
+        if (now.extent() <= now.size()) return;
+        header.end = place + now.extent();
+        open_.push_back(std::move(header));
     }
 
-    // Closes every header that ends by the offset, wherever it stands in the nest.
-    void closeUpTo(u32 offset) {
-        for (OpenHeader& header : open_) {
-            if (header.end <= offset && header.change != 0) adjust(header, header.change + uncountedLoss(header));
+    // A complex element ends with the first of those round it that does.
+    void closeEnded(i64 place) {
+        const auto ended = std::ranges::find_if(open_, [place](const OpenHeader& open) { return open.end <= place; });
+        for (auto open = ended; open != open_.end(); ++open) {
+            if (open->change != 0) adjust(*open, open->change);
         }
-        std::erase_if(open_, [offset](const OpenHeader& header) { return header.end <= offset; });
-    }
-
-    // A header that ends inside its last element cannot lose more of that than it counts, or it would lose others.
-    i32 uncountedLoss(const OpenHeader& header) const {
-        return static_cast<i32>(std::max<i64>(-i64{lastChange_} - (header.end - lastOffset_), 0));
+        open_.erase(ended, open_.end());
     }
 
     // Gives a header its new count: in the bytes that it is to have anyway, or as a piece of its own.
     void adjust(OpenHeader& open, i32 change) {
         ElementContext& header = open.header;
-        if (isRemoved(open)) return;
         if (!adjustCount(header, change)) {
             failed_ = true;
             return;
@@ -452,8 +465,6 @@ private:
         return complex && complex->adjustComplexSize(header, change);
     }
 
-    bool isRemoved(const OpenHeader& open) const { return open.replaced && changes_[*open.replaced].bytes.empty(); }
-
     DesignFile& file_;
     ElementContext probe_;  // at the next element to pass, unless `passed_`
     bool started_ = false;
@@ -466,9 +477,7 @@ private:
     // Of the first element that changes, from which all is read anew. A header round it changes no more than its
     // count, which neither its place nor the tables hold; reading the first element anew would check the file's header.
     ElementPlace first_;
-    std::vector<OpenHeader> open_;
-    u32 lastOffset_ = 0;  // of the element that was passed last
-    i32 lastChange_ = 0;
+    std::vector<OpenHeader> open_;  // outermost first
 };
 
 SizeChanges::SizeChanges(DesignFile& file) : file_(file), plan_(std::make_unique<SizePlan>(file)) {
