@@ -310,7 +310,7 @@ public:
     CondValue add(u32 number, std::span<const u8> bytes) {
         if (isLastAdded(number)) return addAgain(bytes);
         if (const CondValue status = walkTo(number); !status.ok()) return status;
-        closeEnded(placeOf(probe_));
+        closeBefore(probe_);
         const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
         if (growth_ + change > i64{kMaxDesignFileSize} - file_.size || !canCount(change)) return kDgn<"NOSPACE">;
 
@@ -325,7 +325,7 @@ public:
     // element.
     CondValue apply() {
         if (changes_.empty()) return kSuccess;
-        closeEnded(std::numeric_limits<i64>::max());
+        close(std::numeric_limits<i64>::max(), false);
         std::vector<Piece> pieces = std::move(changes_);
         if (!headerPieces_.empty()) {
             const size_t elements = pieces.size();
@@ -346,12 +346,15 @@ public:
     }
 
 private:
-    // A header whose elements are being passed, with its end as the changes before make it. The walk sees the nest
-    // as a reading of the file would after each change: the elements that it holds are those that it holds then.
+    // A header whose elements are being passed. The walk sees the nest as a reading of the file would after each
+    // change: the elements that a header holds are those that it holds then, and a complex element ends with the first
+    // of those round it that does. Every header counts the whole change of each element that it holds, so that its end
+    // moves with `growth_`: `key` is its end less `growth_`, and `reach` the least key of it and those round it.
     struct OpenHeader {
         ElementContext header;  // with the bytes that it is to have
-        i64 end = 0;
-        i32 change = 0;                  // what it counts of the elements passed since
+        i64 key = 0;
+        i64 reach = 0;
+        i64 growthBefore = 0;            // when it opened, its own change made
         std::optional<size_t> replaced;  // its change, when it has one of its own
     };
 
@@ -382,7 +385,7 @@ private:
     CondValue walkTo(u32 number) {
         while (probe_.number() < number) {
             if (!passed_) {
-                closeEnded(placeOf(probe_));
+                closeBefore(probe_);
                 pass(probe_, 0);
             }
             passed_ = false;
@@ -394,54 +397,49 @@ private:
     // Whether every header round the probe could count a change of its size, with the changes that it has already.
     bool canCount(i32 change) const {
         if (change == 0) return true;
-        const i64 place = placeOf(probe_);
         for (const OpenHeader& open : open_) {
             ElementContext trial = open.header;
-            if (!adjustCount(trial, i64{open.change} + counted(open, place, change))) return false;
+            if (!adjustCount(trial, growth_ - open.growthBefore + counted(open, probe_, change))) return false;
         }
         return true;
     }
 
-    // Where the element begins once the changes before it are made.
-    i64 placeOf(const ElementContext& element) const { return element.offset() + growth_; }
-
     // A header that ends inside an element that shrinks cannot lose more of it than it holds, or it would lose others.
-    static i32 counted(const OpenHeader& open, i64 place, i32 change) {
-        return static_cast<i32>(std::max<i64>(change, place - open.end));
+    static i64 counted(const OpenHeader& open, const ElementContext& element, i32 change) {
+        return std::max<i64>(change, i64{element.offset()} - open.key);
     }
 
-    // Every open header holds the element, since those that end before it have been closed. Once it has changed, the
-    // headers that now end where it begins are closed, and one that it holds is no longer theirs.
+    // Every open header holds the element, since those that end before it have been closed. Once it has changed, those
+    // that end where it begins now are closed: one that it holds is no longer theirs.
     void pass(const ElementContext& element, i32 change) {
-        const i64 place = placeOf(element);
-        for (OpenHeader& open : open_) {
-            const i32 count = counted(open, place, change);
-            open.change += count;
-            open.end += count;
-        }
         growth_ += change;
-        closeEnded(place);
+        close(i64{element.offset()} - change, true);
 
         const bool replaced = !changes_.empty() && changes_.back().start == element.offset();
         if (replaced && changes_.back().bytes.empty()) return;  // what it held belongs to the headers round it
-        OpenHeader header{.header = element};
+        OpenHeader header{.header = element, .growthBefore = growth_};
         if (replaced) {
             header.replaced = changes_.size() - 1;
             header.header.takeBytes(changes_.back().bytes);
         }
         const ElementContext& now = header.header;
         if (now.extent() <= now.size()) return;
-        header.end = place + now.extent();
+        header.key = i64{element.offset()} + now.extent() - change;
+        header.reach = open_.empty() ? header.key : std::min(header.key, open_.back().reach);
         open_.push_back(std::move(header));
     }
 
-    // A complex element ends with the first of those round it that does.
-    void closeEnded(i64 place) {
-        const auto ended = std::ranges::find_if(open_, [place](const OpenHeader& open) { return open.end <= place; });
-        for (auto open = ended; open != open_.end(); ++open) {
-            if (open->change != 0) adjust(*open, open->change);
+    void closeBefore(const ElementContext& element) { close(element.offset(), false); }
+
+    // Closes the headers that end by the place that has this key, innermost first. After a change, those that end
+    // inside the element that changed count its loss only as far as they hold it.
+    void close(i64 key, bool afterChange) {
+        for (; !open_.empty() && open_.back().reach <= key; open_.pop_back()) {
+            OpenHeader& open = open_.back();
+            const i64 unheld = afterChange ? std::max<i64>(0, key - open.key) : 0;
+            const i64 total = growth_ - open.growthBefore + unheld;
+            if (total != 0) adjust(open, static_cast<i32>(total));
         }
-        open_.erase(ended, open_.end());
     }
 
     // Gives a header its new count: in the bytes that it is to have anyway, or as a piece of its own.
