@@ -417,6 +417,7 @@ private:
 
         const bool replaced = !changes_.empty() && changes_.back().start == element.offset();
         if (replaced && changes_.back().bytes.empty()) return;  // what it held belongs to the headers round it
+        if (element.extent() <= element.size()) return;
         OpenHeader header{.header = element, .growthBefore = growth_};
         if (replaced) {
             header.replaced = changes_.size() - 1;
