@@ -202,6 +202,23 @@ SystemError File::lockForWriting() {
     return error.number == EWOULDBLOCK ? error : SystemError{};
 }
 
+// A lock of the open file description, not of the process: two opens in one process keep each other away too, and
+// closing some other descriptor of the file keeps it.
+SystemError File::holdAgainstOtherOpens() {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const SystemError error = outcomeOf(::fcntl(descriptor_, F_OFD_SETLK, &whole));
+    return error.number == EAGAIN || error.number == EACCES ? SystemError{EAGAIN} : SystemError{};
+}
+
+void File::letGo() {
+    struct flock whole {};
+    whole.l_type = F_UNLCK;
+    whole.l_whence = SEEK_SET;
+    static_cast<void>(::fcntl(descriptor_, F_OFD_SETLK, &whole));
+}
+
 Transfer File::readAt(u64 offset, std::span<u8> buffer) const {
     return transferAll(buffer.size(), [&](size_t done) {
         return ::pread(descriptor_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));

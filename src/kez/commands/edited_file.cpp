@@ -10,20 +10,20 @@ namespace {
 
 constexpr size_t kBannerIndent = 18;
 
-CondValue openForWritingOrReading(EditedFile& file) {
+// `inUse` tells whether another writer holds the file.
+CondValue openForWritingOrReading(EditedFile& file, bool& inUse) {
     FsFile& data = designFile_fsFile(file.design);
     data.spec = file.spec;
     const CondValue status = designFile_open(file.design);
     if (status != kFs<"NOACCESS"> && status != kFs<"LOCKED">) return status;
-    file.lockedOut = status == kFs<"LOCKED">;
+    inUse = status == kFs<"LOCKED"> && file.design.recovery != Recovery::Suspect;
     data.readOnly = true;
     const CondValue reopened = designFile_open(file.design);
     if (reopened.ok()) msgFac_signal(kKez<"OPENREAD">, fs_specFullPath(file.spec));
-    file.lockedOut |= file.design.recovery == Recovery::Pending;
     return reopened;
 }
 
-void reportRecovery(DesignFile& design, const std::string& path) {
+void reportRecovery(DesignFile& design, bool inUse, const std::string& path) {
     switch (design.recovery) {
     case Recovery::None:
     case Recovery::Foreign: break;  // a change that needs the name says so
@@ -31,8 +31,9 @@ void reportRecovery(DesignFile& design, const std::string& path) {
     case Recovery::Undone: msgFac_signal(kKez<"UNDONE">, path); break;
     case Recovery::Pending: msgFac_signal(kKez<"UNFINISHED">, path); break;
     case Recovery::Failed: msgFac_signal(kKez<"NOTUNDONE">, path); break;
-    case Recovery::Busy: msgFac_signal(kKez<"INUSE">, path); break;
+    case Recovery::Busy: inUse = true; break;
     }
+    if (inUse) msgFac_signal(kKez<"INUSE">, path);
 }
 
 }  // namespace
@@ -45,8 +46,9 @@ std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
     }
     auto file = std::make_unique<EditedFile>();
     file->spec = spec;
-    const CondValue status = openForWritingOrReading(*file);
-    reportRecovery(file->design, path);
+    bool inUse = false;
+    const CondValue status = openForWritingOrReading(*file, inUse);
+    reportRecovery(file->design, inUse, path);
     if (!status.ok()) {
         kez_reportOpenError(path, status);
         return nullptr;
@@ -81,8 +83,10 @@ void kez_applySettings(EditedFile& file, const CommandSettings& settings) {
 
 bool kez_mayChange(EditedFile& file) {
     const bool readOnly = designFile_isReadOnly(file.design);
-    if (readOnly) msgFac_signal(kKez<"READONLY">);
-    if (readOnly && file.lockedOut) file.writeFailed = true;
+    if (readOnly) {
+        msgFac_signal(kKez<"READONLY">);
+        file.writeFailed = true;
+    }
     return !readOnly;
 }
 

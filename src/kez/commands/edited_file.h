@@ -14,8 +14,7 @@ struct EditedFile {
     FsSpec spec;
     std::optional<FsSpec> backup;
     u32 lastMatchedHeader = 0;  // the complex header whose components /expand_complex takes in
-    bool writeFailed = false;   // some change could not be written
-    bool lockedOut = false;     // opened for reading alone since something else forbade writing it
+    bool writeFailed = false;   // some change could not be written or was refused, so the run fails
 };
 
 // Opens the file, for reading alone when it may not be written, and makes its first element current. Null, after a
@@ -31,8 +30,8 @@ void kez_countElements(EditedFile& file);
 // Puts the settings in force for the element classes.
 void kez_applySettings(EditedFile& file, const CommandSettings& settings);
 
-// False, after a report, when the file is open for reading alone. When it was locked out (another editor, an unfinished
-// change, a rollback file that may not touch it), the refused command counts as one that failed, for the exit status.
+// False, after a report, when the file is open for reading alone. A command that is refused fails the run, as one
+// whose change cannot be written does.
 bool kez_mayChange(EditedFile& file);
 
 // Ends a command that has changed the file. False, after a report, when a change could not be written.

@@ -62,6 +62,15 @@ CondValue writeBackup(DesignFile& design, const FsSpec& spec) {
     return status.ok() ? statusOf(copy.commit()) : status;
 }
 
+// A backup or a journal takes the place of the file of its name, which must not be one that another editor is writing.
+CondValue checkNotHeld(const FsSpec& spec) {
+    FsFile target{.spec = spec};
+    if (!fs_specExists(spec) || !fs_fileOpen(target).ok()) return kSuccess;
+    const CondValue held = fs_fileHoldForWriting(target);
+    fs_fileClose(target);
+    return held;
+}
+
 // Both answer none after a report.
 std::optional<OutputFile> createOutput(Editor& editor, const FsSpec& spec) {
     cmd_close(editor);
@@ -101,7 +110,7 @@ void cmd_backup(Editor& editor, std::string_view name) {
     EditedFile& file = *editor.file;
     const bool updating = name.empty() && file.backup;
     const FsSpec spec = updating ? *file.backup : fs_specApplyDefaults(file.spec, name, ".bak");
-    if (!kez_mayUseAs(editor, spec, FileRole::Backup)) return;
+    if (!kez_mayUseAs(editor, spec, FileRole::Backup) || !checkWritten(editor, checkNotHeld(spec))) return;
     if (updating) {
         term_output(kKez<"BAKUPDATE">);
     } else {
@@ -119,7 +128,9 @@ void cmd_backup(Editor& editor, std::string_view name) {
 
 void cmd_openJournal(Editor& editor, std::string_view name) {
     const FsSpec spec = fs_specApplyDefaults(editor.file->spec, name, ".jnl");
-    if (kez_mayUseAs(editor, spec, FileRole::Journal)) checkWritten(editor, term_openJournal(spec));
+    if (kez_mayUseAs(editor, spec, FileRole::Journal) && checkWritten(editor, checkNotHeld(spec))) {
+        checkWritten(editor, term_openJournal(spec));
+    }
 }
 
 void cmd_openOutput(Editor& editor, OpenMode mode, std::string_view name) {

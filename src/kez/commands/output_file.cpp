@@ -46,6 +46,17 @@ CondValue survey(OutputFile& output) {
     return status == kDgn<"EOD"> ? kSuccess : status;
 }
 
+// An output file is written for as long as it is open, so it keeps other writers away as the design file does. A file
+// that another editor has open for writing is neither emptied nor written.
+CondValue openHeld(OutputFile& output, bool emptied) {
+    FsFile& file = output.block.file;
+    CondValue status = emptied ? fs_fileOpenOrCreate(file) : fs_blockOpen(output.block);
+    if (status.ok()) status = fs_fileHoldForWriting(file);
+    if (status.ok() && emptied) status = fs_fileSetEnd(file, 0);
+    if (!status.ok()) fs_fileClose(file);
+    return status;
+}
+
 CondValue putWholeElement(OutputFile& output, const ElementContext& element) {
     if (element.bytes().size() == element.size())
         return fs_blockPut(output.block, output.contents.end, element.bytes());
@@ -76,7 +87,7 @@ CondValue storeWithMarker(OutputFile& output) {
 // the window. The failure that has led here is the one to report.
 void takeBackUnflushed(OutputFile& output) {
     output.contents = output.flushed;
-    if (fs_blockOpen(output.block).ok() && storeWithMarker(output).ok()) {
+    if (openHeld(output, false).ok() && storeWithMarker(output).ok()) {
         static_cast<void>(fs_blockSetEnd(output.block, output.contents.fileSize));
     }
 }
@@ -85,7 +96,7 @@ void takeBackUnflushed(OutputFile& output) {
 
 Outcome<OutputFile> cmd_createOutputFile(DesignFile& source, const FsSpec& spec) {
     OutputFile output = outputLike(source, spec);
-    CondValue status = fs_blockCreate(output.block);
+    CondValue status = openHeld(output, true);
     if (status.ok()) status = putHeaderElements(output, source);
     if (status.ok()) status = cmd_flushOutputFile(output);
     return {status, std::move(output)};
@@ -94,7 +105,7 @@ Outcome<OutputFile> cmd_createOutputFile(DesignFile& source, const FsSpec& spec)
 Outcome<OutputFile> cmd_appendOutputFile(const DesignFile& source, const FsSpec& spec) {
     OutputFile output = outputLike(source, spec);
     CondValue status = survey(output);
-    if (status.ok()) status = fs_blockOpen(output.block);
+    if (status.ok()) status = openHeld(output, false);
     return {status, std::move(output)};
 }
 

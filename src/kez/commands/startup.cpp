@@ -44,8 +44,14 @@ void kez_runDesignStartup(Editor& editor) {
 
 // Takes the place of the open file, if there is one.
 bool kez_openDesignFile(Editor& editor, const FsSpec& spec) {
+    // The open file keeps every other writer away, and this editor's next open of it too.
+    const bool reopening = editor.file && fs_specSameFile(spec, editor.file->spec);
+    if (reopening) designFile_letGo(editor.file->design);
     std::unique_ptr<EditedFile> file = kez_openEditedFile(spec);
-    if (!file) return false;
+    if (!file) {
+        if (reopening) designFile_holdAgain(editor.file->design);
+        return false;
+    }
     if (editor.file && !kez_closeEditedFile(*editor.file)) editor.writeFailed = true;
     editor.file = std::move(file);
     kez_applySettings(*editor.file, editor.settings.defaults);

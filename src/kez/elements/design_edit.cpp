@@ -6,6 +6,7 @@
 // than one of a few.
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -328,9 +329,9 @@ public:
     // too large.
     CondValue add(u32 number, std::span<const u8> bytes) {
         if (!holds(number)) return note(number, bytes);
-        Withdrawn last = withdrawLast();
+        const Piece last = withdrawLast();
         const CondValue status = note(number, bytes);
-        if (!status.ok()) restore(std::move(last));
+        if (!status.ok()) renote(number, last);
         return status;
     }
 
@@ -338,7 +339,7 @@ public:
     // element.
     CondValue apply() {
         if (changes_.empty()) return kSuccess;
-        closeUpTo(~u32{0});
+        close(std::numeric_limits<i64>::max(), false);
         std::vector<Piece> pieces = std::move(changes_);
         if (!headerPieces_.empty()) {
             const size_t elements = pieces.size();
@@ -359,58 +360,67 @@ public:
     }
 
 private:
+    // A header whose elements are being passed. The walk sees the nest as a reading of the file would after each
+    // change: the elements that a header holds are those that it holds then, and a complex element ends with the first
+    // of those round it that does. Every header counts the whole change of each element that it holds, so that its end
+    // moves with `growth_`: `key` is its end less `growth_`, and `reach` the least key of it and those round it.
     struct OpenHeader {
         ElementContext header;  // with the bytes that it is to have
-        u32 ownEnd = 0;
-        u32 end = 0;  // no later than those of the headers round it
-        i32 change = 0;
+        i64 key = 0;
+        i64 reach = 0;
+        i64 growthBefore = 0;            // when it opened, its own change made
         std::optional<size_t> replaced;  // its change, when it has one of its own
     };
 
-    // The last change, as it was noted.
-    struct Withdrawn {
-        Piece piece;
-        i32 change = 0;
-        std::optional<OpenHeader> header;  // that it opened
+    // What noting the last change did beyond the walk, so that it can be taken back when its element is added again.
+    struct LastPass {
+        i64 growthBefore = 0;
+        bool failedBefore = false;
+        std::vector<OpenHeader> closed;  // innermost first
+        size_t headerPieces = 0;         // before it
+        std::vector<std::pair<u32, std::vector<u8>>> overwritten;  // bytes of replaced headers in the store, before
+        bool opened = false;                                        // it opened a header of its own
     };
 
     CondValue note(u32 number, std::span<const u8> bytes) {
         if (const CondValue status = walkTo(number); !status.ok()) return status;
-        closeUpTo(probe_.offset());
+        closeBefore(probe_);
         const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
         if (growth_ + change > i64{kMaxDesignFileSize} - file_.size || !canCount(change)) return kDgn<"NOSPACE">;
 
         const std::optional<u32> at = keep(bytes);
         if (!at) return store_.status().ok() ? kDgn<"NOSPACE"> : store_.status();
-        growth_ += change;
         if (changes_.empty()) first_ = {number, probe_.offset()};
         changes_.push_back({probe_.offset(), storedEnd(probe_), static_cast<u32>(bytes.size()), *at});
+        last_ = LastPass{.growthBefore = growth_, .failedBefore = failed_, .headerPieces = headerPieces_.size()};
         pass(probe_, change, bytes);
         passed_ = true;
         return kSuccess;
     }
 
-    // Takes the last change back, as if its element had not been reached yet. Its bytes stay in the store, unused.
-    Withdrawn withdrawLast() {
-        Withdrawn last{changes_.back(), lastChange_, std::nullopt};
-        if (!open_.empty() && open_.back().replaced == changes_.size() - 1) {
-            last.header = std::move(open_.back());
-            open_.pop_back();
+    // Takes the last change back, as if its element had not been reached yet. Its bytes stay in the store.
+    Piece withdrawLast() {
+        LastPass last = std::exchange(last_, {});
+        if (last.opened) open_.pop_back();
+        for (auto closed = last.closed.rbegin(); closed != last.closed.rend(); ++closed) open_.push_back(*closed);
+        for (auto put = last.overwritten.rbegin(); put != last.overwritten.rend(); ++put) {
+            store_.overwrite(put->first, put->second);
         }
-        if (!open_.empty()) open_.back().change -= last.change;
-        growth_ -= last.change;
+        growth_ = last.growthBefore;
+        failed_ = last.failedBefore;
+        headerPieces_.resize(last.headerPieces);
+        const Piece piece = changes_.back();
         changes_.pop_back();
         passed_ = false;
-        return last;
+        return piece;
     }
 
-    void restore(Withdrawn last) {
-        changes_.push_back(last.piece);
-        growth_ += last.change;
-        if (!open_.empty()) open_.back().change += last.change;
-        if (last.header) open_.push_back(std::move(*last.header));
-        lastChange_ = last.change;
-        passed_ = true;
+    // Notes a change that was taken back once more. Noting depends on nothing but the plan, which is as it was when it
+    // was noted first, so it succeeds again and comes to the same.
+    void renote(u32 number, const Piece& piece) {
+        std::array<u8, kMaxElementSize> bytes{};
+        const std::span<u8> old = std::span(bytes).first(piece.length);
+        if (!store_.read(piece.at, old, true).ok() || !note(number, old).ok()) failed_ = true;
     }
 
     void reset() {
@@ -420,13 +430,14 @@ private:
         headerPieces_.clear();
         store_ = ByteStore();
         open_.clear();
+        last_ = {};
     }
 
     // Passes every element before the one of that number, at which the probe then is.
     CondValue walkTo(u32 number) {
         while (probe_.number() < number) {
             if (!passed_) {
-                closeUpTo(probe_.offset());
+                closeBefore(probe_);
                 pass(probe_, 0, std::nullopt);
             }
             passed_ = false;
@@ -438,14 +449,16 @@ private:
     // Whether every header round the probe could count a change of its size, with the changes that it has already.
     bool canCount(i32 change) const {
         if (change == 0) return true;
-        i64 pending = change;
-        for (auto open = open_.rbegin(); open != open_.rend(); ++open) {
-            pending += open->change;
-            if (isRemoved(*open)) continue;
-            ElementContext trial = open->header;
-            if (!adjustCount(trial, pending)) return false;
+        for (const OpenHeader& open : open_) {
+            ElementContext trial = open.header;
+            if (!adjustCount(trial, growth_ - open.growthBefore + counted(open, probe_, change))) return false;
         }
         return true;
+    }
+
+    // A header that ends inside an element that shrinks cannot lose more of it than it holds, or it would lose others.
+    static i64 counted(const OpenHeader& open, const ElementContext& element, i32 change) {
+        return std::max<i64>(change, i64{element.offset()} - open.key);
     }
 
     // Positions in the store are 32 bits wide: each element and each header has one piece at most, so all pieces
@@ -456,53 +469,55 @@ private:
         return static_cast<u32>(at);
     }
 
-    // `replacement` holds the bytes that the element is to have when it has just been added.
+    // Every open header holds the element, since those that end before it have been closed. Once it has changed, those
+    // that end where it begins now are closed: one that it holds is no longer theirs. `replacement` holds the bytes that
+    // the element is to have when it has just been added.
     void pass(const ElementContext& element, i32 change, std::optional<std::span<const u8>> replacement) {
-        if (!open_.empty()) open_.back().change += change;
-        lastOffset_ = element.offset();
-        lastChange_ = change;
-
-        // A header that is to have other bytes counts its components by them: in the file as it is, they end there less
-        // what the header itself grows. One that is removed keeps its old account.
-        std::optional<ElementContext> changed;
-        if (replacement && !replacement->empty()) changed.emplace(element).takeBytes(*replacement);
-        const i64 extent = changed ? i64{changed->extent()} - change : i64{element.extent()};
-        if (extent <= element.size()) return;
-
-        const auto end = static_cast<u32>(element.offset() + extent);
-        OpenHeader& header = open_.emplace_back(
-            OpenHeader{.header = element, .ownEnd = end, .end = open_.empty() ? end : std::min(end, open_.back().end)});
+        growth_ += change;
+        close(i64{element.offset()} - change, true);
+        if (replacement && replacement->empty()) return;  // what it held belongs to the headers round it
+        if (element.extent() <= element.size() && !replacement) return;
+        OpenHeader header{.header = element, .growthBefore = growth_};
         if (replacement) {
             header.replaced = changes_.size() - 1;
             header.header.takeBytes(*replacement);
         }
+        const ElementContext& now = header.header;
+        if (now.extent() <= now.size()) return;
+        header.key = i64{element.offset()} + now.extent() - change;
+        header.reach = open_.empty() ? header.key : std::min(header.key, open_.back().reach);
+        open_.push_back(std::move(header));
+        if (replacement) last_.opened = true;
     }
 
-    void closeUpTo(u32 offset) {
-        while (!open_.empty() && open_.back().end <= offset) {
-            OpenHeader header = std::move(open_.back());
-            open_.pop_back();
-            if (header.change != 0) adjust(header, header.change + uncountedLoss(header));
-            if (!open_.empty()) open_.back().change += header.change;
+    void closeBefore(const ElementContext& element) { close(element.offset(), false); }
+
+    // Closes the headers that end by the place that has this key, innermost first. After a change, those that end
+    // inside the element that changed count its loss only as far as they hold it.
+    void close(i64 key, bool afterChange) {
+        for (; !open_.empty() && open_.back().reach <= key; open_.pop_back()) {
+            OpenHeader& open = open_.back();
+            const i64 unheld = afterChange ? std::max<i64>(0, key - open.key) : 0;
+            const i64 total = growth_ - open.growthBefore + unheld;
+            if (afterChange) last_.closed.push_back(open);
+            if (total != 0) adjust(open, static_cast<i32>(total));
         }
-    }
-
-    // A header that ends inside its last element cannot lose more of that than it counts, or it would lose others.
-    i32 uncountedLoss(const OpenHeader& header) const {
-        return static_cast<i32>(std::max<i64>(-i64{lastChange_} - (header.ownEnd - lastOffset_), 0));
     }
 
     // Gives a header its new count: in the bytes that it is to have anyway, or as a piece of its own.
     void adjust(OpenHeader& open, i32 change) {
         ElementContext& header = open.header;
-        if (isRemoved(open)) return;
         if (!adjustCount(header, change)) {
             failed_ = true;
             return;
         }
         const std::span<const u8> adjusted = header.bytes();
         if (open.replaced) {
-            store_.overwrite(changes_[*open.replaced].at, adjusted);
+            const Piece& piece = changes_[*open.replaced];
+            std::vector<u8> before(piece.length);
+            static_cast<void>(store_.read(piece.at, before, true));
+            last_.overwritten.emplace_back(piece.at, std::move(before));
+            store_.overwrite(piece.at, adjusted);
             return;
         }
         const std::optional<u32> at = keep(adjusted);
@@ -510,7 +525,6 @@ private:
             failed_ = true;
             return;
         }
-        if (header.offset() < first_.offset) first_ = {header.number(), header.offset()};
         const auto length = static_cast<u32>(adjusted.size());
         headerPieces_.push_back({header.offset(), header.offset() + length, length, *at});
     }
@@ -519,8 +533,6 @@ private:
         const CGrp* complex = header.elemClass().asComplexHeader();
         return complex && complex->adjustComplexSize(header, change);
     }
-
-    bool isRemoved(const OpenHeader& open) const { return open.replaced && changes_[*open.replaced].length == 0; }
 
     DesignFile& file_;
     SizeChanges::Reads reads_;
@@ -531,11 +543,12 @@ private:
     i64 growth_ = 0;
     std::vector<Piece> changes_;  // of the elements, ascending
     std::vector<Piece> headerPieces_;
-    ByteStore store_;     // the bytes of all pieces
-    ElementPlace first_;  // of the lowest piece
-    std::vector<OpenHeader> open_;
-    u32 lastOffset_ = 0;  // of the element that was passed last
-    i32 lastChange_ = 0;
+    ByteStore store_;  // the bytes of all pieces
+    // Of the first element that changes, from which all is read anew. A header round it changes no more than its
+    // count, which neither its place nor the tables hold; reading the first element anew would check the file's header.
+    ElementPlace first_;
+    std::vector<OpenHeader> open_;  // outermost first
+    LastPass last_;
 };
 
 SizeChanges::SizeChanges(DesignFile& file, Reads reads) : file_(file), plan_(std::make_unique<SizePlan>(file, reads)) {

@@ -86,6 +86,13 @@ CondValue walkTo(DesignFile& file, u32 number) {
 CondValue designFile_open(DesignFile& file) {
     fs_blockSetWindow(file.records.data, kWindowSize);
     if (const CondValue status = fs_recordOpen(file.records); !status.ok()) return status;
+    file.recovery = Recovery::None;
+    // A writer holds the file for as long as it is open, so that no other writer works with offsets that it has
+    // made stale.
+    if (const CondValue held = fs_fileHoldForWriting(designFile_fsFile(file)); !held.ok()) {
+        fs_fileClose(designFile_fsFile(file));
+        return held;
+    }
     CondValue recovered;
     file.recovery = rollback_recover(designFile_fsFile(file), recovered);
     const bool mayNotWrite = file.recovery == Recovery::Busy || file.recovery == Recovery::Suspect;
@@ -114,6 +121,13 @@ CondValue designFile_close(DesignFile& file) {
     file.endOfDesign.reset();
     const CondValue closed = fs_recordClose(file.records);
     return ended.ok() ? closed : ended;
+}
+
+void designFile_letGo(DesignFile& file) { fs_fileLetGo(designFile_fsFile(file)); }
+
+void designFile_holdAgain(DesignFile& file) {
+    FsFile& data = designFile_fsFile(file);
+    if (!fs_fileHoldForWriting(data).ok()) data.readOnly = true;
 }
 
 bool designFile_checkHeader(DesignFile& file) {

@@ -65,11 +65,17 @@ inline int designFile_dimension(const DesignFile& file) { return static_cast<int
 // ---- Opening and closing ----
 
 // Reads nothing yet: no element is current until the first rewind. First, though, it takes back the change of a
-// command that was stopped, if the file is open for writing (see rollback.h and `recovery`). LOCKED, with the file
-// closed, when another editor is in the middle of a command, or when a rollback file lies beside it that may not
-// touch it: it can then be opened only for reading.
+// command that was stopped, if the file is open for writing (see rollback.h and `recovery`). Open for writing, it keeps
+// every other writer away until it is closed. LOCKED, with the file closed, when another editor has it open for
+// writing or is in the middle of a command, or when a rollback file lies beside it that may not touch it: it can then
+// be opened only for reading.
 [[nodiscard]] CondValue designFile_open(DesignFile& file);
 [[nodiscard]] CondValue designFile_close(DesignFile& file);
+
+// Lets other writers in while the file stays open, and keeps them away again. A file that another writer has taken
+// in between is afterwards open for reading alone.
+void designFile_letGo(DesignFile& file);
+void designFile_holdAgain(DesignFile& file);
 
 // Ends a command: writes all its changes to the file, which is on the disk when this returns. Answers the first failure
 // of any change since the last call; after one, every change of the command has been undone, and the file has been read

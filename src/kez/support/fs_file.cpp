@@ -105,6 +105,15 @@ CondValue fs_fileLock(FsFile& file) {
     return finish(file, id && id == path_id(fs_fileGetPath(file)) ? kFs<"SUCCESS"> : kFs<"NOFILE">);
 }
 
+CondValue fs_fileHoldForWriting(FsFile& file) {
+    if (!checkOpen(file).ok() || file.readOnly) return file.lastStatus;
+    return finish(file, file.handle.holdAgainstOtherOpens() ? kFs<"LOCKED"> : kFs<"SUCCESS">);
+}
+
+void fs_fileLetGo(FsFile& file) {
+    if (fs_fileIsOpen(file)) file.handle.letGo();
+}
+
 CondValue fs_fileMakeTemporary(FsFile& file) {
     std::string path;
     const SystemError error = file.handle.openUnique(path_join(path_temporaryDirectory(), "kez"), path);

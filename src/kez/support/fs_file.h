@@ -71,6 +71,11 @@ std::optional<FileFacts> fs_fileFacts(const FsFile& file);
 // another has it; NOFILE when the name no longer leads to this file, so that the lock keeps nobody away.
 [[nodiscard]] CondValue fs_fileLock(FsFile& file);
 
+// Keeps every other writer of the file away, by whatever name or link, in this process or another, until it is closed
+// or lets go: LOCKED, at once, while another holds it. A file open for reading alone holds nothing and needs nothing.
+[[nodiscard]] CondValue fs_fileHoldForWriting(FsFile& file);
+void fs_fileLetGo(FsFile& file);
+
 // Creates a file under a made-up name, to be deleted when it is closed.
 [[nodiscard]] CondValue fs_fileMakeTemporary(FsFile& file);
 

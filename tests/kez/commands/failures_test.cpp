@@ -303,6 +303,33 @@ TEST_F(FailureTest, ARollbackFileThatAnotherEditorHoldsIsLeftAlone) {
     EXPECT_NE(stopped, sound);
 }
 
+// Two opens in one process keep each other away as two editors do, while an open for reading keeps nobody away.
+TEST_F(FailureTest, AFileOpenForWritingKeepsEveryOtherWriterAway) {
+    DesignFile holder;
+    designFile_fsFile(holder).spec = fs_specSplit("a.dgn");
+    ASSERT_TRUE(designFile_open(holder).ok());
+    DesignFile reader;
+    designFile_fsFile(reader).spec = fs_specSplit("a.dgn");
+    designFile_fsFile(reader).readOnly = true;
+    ASSERT_TRUE(designFile_open(reader).ok());
+
+    EXPECT_EQ(run("remove 3\n", "", nullptr), 1);
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
+    EXPECT_TRUE(printed("KeZ-I-OPENREAD: File <" + path +
+                        "> is being opened readonly\n"
+                        "KeZ-W-INUSE: Another editor is changing the size of file <" +
+                        path + ">\n"))
+        << output;
+    EXPECT_TRUE(printed("KeZ-W-READONLY")) << output;
+    EXPECT_EQ(test::readFile("a.dgn"), sound);
+
+    ASSERT_TRUE(designFile_close(holder).ok());
+    EXPECT_EQ(run("remove 3\n", "", nullptr), 0);
+    EXPECT_FALSE(printed("KeZ-")) << output;
+    EXPECT_NE(test::readFile("a.dgn"), sound);
+    ASSERT_TRUE(designFile_close(reader).ok());
+}
+
 TEST_F(FailureTest, ARollbackFileThatWasCutShortIsRemoved) {
     removeWithoutEnding(5);
     const std::string whole = test::readFile("a.dgn-rollback");
