@@ -376,10 +376,10 @@ private:
     struct LastPass {
         i64 growthBefore = 0;
         bool failedBefore = false;
-        std::vector<OpenHeader> closed;  // innermost first
-        size_t headerPieces = 0;         // before it
+        std::vector<OpenHeader> closed;                            // innermost first
+        size_t headerPieces = 0;                                   // before it
         std::vector<std::pair<u32, std::vector<u8>>> overwritten;  // bytes of replaced headers in the store, before
-        bool opened = false;                                        // it opened a header of its own
+        bool opened = false;                                       // it opened a header of its own
     };
 
     CondValue note(u32 number, std::span<const u8> bytes) {
@@ -470,8 +470,8 @@ private:
     }
 
     // Every open header holds the element, since those that end before it have been closed. Once it has changed, those
-    // that end where it begins now are closed: one that it holds is no longer theirs. `replacement` holds the bytes that
-    // the element is to have when it has just been added.
+    // that end where it begins now are closed: one that it holds is no longer theirs. `replacement` holds the bytes
+    // that the element is to have when it has just been added.
     void pass(const ElementContext& element, i32 change, std::optional<std::span<const u8>> replacement) {
         growth_ += change;
         close(i64{element.offset()} - change, true);
