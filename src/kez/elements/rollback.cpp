@@ -96,6 +96,26 @@ bool isTornNewHeader(std::span<const u8> bytes) {
     return bytes.size() < sizeof header && std::ranges::equal(bytes.first(length), fixed.first(length));
 }
 
+// The header of an earlier release's rollback file: its magic, the design file's size before the change, and a
+// byte-wise FNV-1a check of the two. It names no design file, so it is never applied; an open says that it is there.
+struct EarlierHeader {
+    ul32 magic;
+    ul32 originalSize;
+    ul32 check;
+};
+static_assert(sizeof(EarlierHeader) == 12);
+
+bool isEarlierHeader(std::span<const u8> bytes) {
+    constexpr u32 kEarlierBasis = 0x811C9DC5;
+    constexpr u32 kEarlierPrime = 0x01000193;
+    EarlierHeader header;
+    if (bytes.size() < sizeof header) return false;
+    std::ranges::copy(bytes.first(sizeof header), writableBytesOf(header).begin());
+    u32 check = kEarlierBasis;
+    for (const u8 byte : bytesOf(header).first(offsetof(EarlierHeader, check))) check = (check ^ byte) * kEarlierPrime;
+    return header.magic == kRollbackMagic && header.check == check;
+}
+
 u32 runCheck(u32 salt, const RunHeader& run, std::span<const u8> bytes) {
     return checkOf(bytes, checkOf(bytesOf(run).first(offsetof(RunHeader, check)), checkOf(bytesOf(ul32(salt)))));
 }
@@ -215,7 +235,9 @@ Found classify(FsFile& file, const FsFile& design, RollbackHeader& header) {
     const std::optional<FileFacts> designFacts = fs_fileFacts(design);
     if (!facts || !designFacts || !facts->isRegular || facts->owner != designFacts->owner) return Found::Suspect;
     const Outcome<size_t> read = fs_fileReadAt(file, 0, writableBytesOf(header));
-    if (isTornNewHeader(bytesOf(header).first(read.value))) return Found::Spent;
+    const std::span<const u8> bytes = bytesOf(header).first(read.value);
+    if (isTornNewHeader(bytes)) return Found::Spent;
+    if (isEarlierHeader(bytes)) return Found::Suspect;
     if (read.value != sizeof header || !isSound(header)) return Found::Foreign;
     if (isRetired(header)) return Found::Spent;
     const FileId names{header.device, header.node};
