@@ -26,7 +26,7 @@ inline constexpr auto kKezFacility = msgFac_table("KeZ", 0x896, {
     {0x089601B8, "UNFINISHED", "File <%s> holds an unfinished change, which opening it for writing will undo"},
     {0x089601C2, "NOTUNDONE", "The unfinished change in file <%s> could not be undone"},
     {0x089601CA, "ROLLBACKNAME", "Names that end in -rollback are kept for undoing unfinished changes"},
-    {0x089601D0, "INUSE", "Another editor is changing the size of file <%s>"},
+    {0x089601D0, "INUSE", "Another editor has file <%s> open for writing"},
     {0x089601D8, "ALIENROLLBACK", "File <%s> is not a rollback file that may undo this file's change, and is left alone"},
     {0x089601E2, "REMOVEHEADER", "File header element may not be removed"},
     {0x08960321, "BAKCOMPLETE", "Backup successfully completed"},

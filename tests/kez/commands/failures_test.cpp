@@ -288,7 +288,7 @@ TEST_F(FailureTest, ARollbackFileThatAnotherEditorHoldsIsLeftAlone) {
     // The file's bytes are on the move, so it is opened for reading only, and the refused commands fail the run.
     EXPECT_EQ(run("remove 3\nmodify color=2 3\n", "", nullptr), 1);
     const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
-    EXPECT_TRUE(printed("KeZ-W-INUSE: Another editor is changing the size of file <" + path + ">\n")) << output;
+    EXPECT_TRUE(printed("KeZ-W-INUSE: Another editor has file <" + path + "> open for writing\n")) << output;
     EXPECT_TRUE(printed("KeZ-I-OPENREAD")) << output;
     EXPECT_TRUE(printed("KeZ-W-READONLY")) << output;
     EXPECT_FALSE(printed("Total of 1 element")) << output;
@@ -317,8 +317,8 @@ TEST_F(FailureTest, AFileOpenForWritingKeepsEveryOtherWriterAway) {
     const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
     EXPECT_TRUE(printed("KeZ-I-OPENREAD: File <" + path +
                         "> is being opened readonly\n"
-                        "KeZ-W-INUSE: Another editor is changing the size of file <" +
-                        path + ">\n"))
+                        "KeZ-W-INUSE: Another editor has file <" +
+                        path + "> open for writing\n"))
         << output;
     EXPECT_TRUE(printed("KeZ-W-READONLY")) << output;
     EXPECT_EQ(test::readFile("a.dgn"), sound);
