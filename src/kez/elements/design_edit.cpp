@@ -604,26 +604,22 @@ CondValue designFile_writeCurrent(ElementContext& element) {
     const ElementPlace place{element.number(), element.offset()};
     if (element.loadedSize_ == 0) return kDgn<"NOELEM">;
 
-    // While a command gathers its changes of size, one that keeps the size waits with them, so that all of the command
-    // reaches the file in one write phase, which a rollback covers whole; unless the command reads its own changes.
-    // An element whose change waits has its bytes replaced there. The first element is written at once, as its changes
-    // of size are.
+    // While a command gathers its changes of size, a change that keeps the size is written at once: the rollback covers
+    // the whole command, and what moves later is read as it is then. An element whose change of size waits has its
+    // bytes replaced there, unless they are those that it was read again with, which the file still has.
     SizePlan* plan = &element == &file.current && place.number != 1 ? file.gathering : nullptr;
-    const bool ownChanges = plan && plan->reads() == SizeChanges::Reads::AsChanged;
-    if (ownChanges && plan->holds(place.number)) {
-        const CondValue status = plan->add(place.number, element.bytes());
-        if (status.ok()) indexWaiting(element);
-        return status;
-    }
-    const bool whole = element.size() == element.storedSize_ && element.loadedSize_ == element.size();
-    if (plan && !ownChanges && whole) {
-        const ByteView stored = element.map(place.offset);
-        if (stored.empty()) return noteWrite(file, element.mapFailure(place.offset));
-        if (std::equal(element.bytes_.begin(), element.bytes_.begin() + element.loadedSize_, stored.begin())) {
-            return kSuccess;
+    if (plan && plan->holds(place.number)) {
+        const bool ownChanges = plan->reads() == SizeChanges::Reads::AsChanged;
+        if (!ownChanges) {
+            const ByteView stored = element.map(place.offset);
+            if (stored.empty()) return noteWrite(file, element.mapFailure(place.offset));
+            if (element.loadedSize_ == element.storedSize_ &&
+                std::equal(element.bytes_.begin(), element.bytes_.begin() + element.loadedSize_, stored.begin())) {
+                return kSuccess;
+            }
         }
-        CondValue status = plan->start(element);
-        if (status.ok()) status = plan->add(place.number, element.bytes());
+        const CondValue status = plan->add(place.number, element.bytes());
+        if (status.ok() && ownChanges) indexWaiting(element);
         return status;
     }
 

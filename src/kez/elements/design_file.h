@@ -191,11 +191,10 @@ CondValue designFile_removeElements(DesignFile& file, std::span<const u32> numbe
 // header and tells what is wrong with it.
 class SizeChanges {
 public:
-    // What the command reads of what it has changed, until apply.
+    // What the command reads of what it has changed, until apply. A change that keeps the size is written at once.
     enum class Reads {
-        AsBefore,   // nothing: a change that keeps the size waits too, and a changed element reads as the file has it
-        AsChanged,  // what keeps the size, which is written at once; and an element whose size is to change keeps its
-                    // new bytes until designFile_endChangesOf
+        AsBefore,   // an element whose size is to change reads as the file has it
+        AsChanged,  // an element whose size is to change keeps its new bytes until designFile_endChangesOf
     };
 
     explicit SizeChanges(DesignFile& file, Reads reads = Reads::AsBefore);
