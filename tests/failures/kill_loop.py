@@ -21,7 +21,8 @@ import time
 
 # Each with the kind of design file that it works on: changes of size, and changes of many elements in place.
 COMMANDS = [("remove 5", "lines"), ("modify length=100 5", "lines"), ("modify length=40 whole/type=3", "lines"),
-            ("modify color=5 whole", "lines"), ("delete whole", "lines"), ("undelete whole/all", "cells")]
+            ("modify color=5 whole", "lines"), ("delete whole", "lines"), ("undelete whole/all", "cells"),
+            ("set repair/attrflag=delete\nrepair whole", "linked")]
 ROLLBACK_SUFFIX = "-rollback"
 
 
