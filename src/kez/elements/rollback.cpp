@@ -570,10 +570,9 @@ void rollback_finish(Rollback& rollback) {
 Recovery rollback_recover(FsFile& design, CondValue& status) {
     status = kFs<"SUCCESS">;
     FsFile file{.spec = fs_specSplit(rollback_pathOf(design)), .readOnly = design.readOnly};
-    if (!fs_fileExists(file).ok()) return Recovery::None;
     const CondValue opened = openLocked(file);
     if (opened == kFs<"LOCKED">) return Recovery::Busy;
-    if (opened == kFs<"NOACCESS">) return Recovery::Suspect;  // a link, a folder, or another's that we may not read
+    if (opened == kFs<"NOACCESS">) return Recovery::Suspect;  // a link, even to nothing, or another's unreadable file
     if (!opened.ok()) {
         if (!fs_fileExists(file).ok()) return Recovery::None;  // its owner has finished with it
         status = opened;
