@@ -235,6 +235,7 @@ Found classify(FsFile& file, const FsFile& design, RollbackHeader& header) {
     const std::optional<FileFacts> designFacts = fs_fileFacts(design);
     if (!facts || !designFacts || !facts->isRegular || facts->owner != designFacts->owner) return Found::Suspect;
     const Outcome<size_t> read = fs_fileReadAt(file, 0, writableBytesOf(header));
+    if (!read.ok() && read.status != kFs<"EOF">) return Found::Suspect;  // what it holds is not known
     const std::span<const u8> bytes = bytesOf(header).first(read.value);
     if (isTornNewHeader(bytes)) return Found::Spent;
     if (isEarlierHeader(bytes)) return Found::Suspect;
