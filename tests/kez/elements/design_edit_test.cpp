@@ -283,6 +283,26 @@ TEST(SizeChanges, ThatTheCommandReadsStayWithTheirElementUntilItIsDone) {
     EXPECT_EQ(check.elementCount(), OpenDesign(smallDesign()).elementCount());
 }
 
+// Bytes that a header round it could not count take nothing from the change that waits for an element already.
+TEST(SizeChanges, OfAnElementWrittenAgainThatIsRefusedKeepItsChangeBefore) {
+    const Design full = chainDesign(2519);  // 34 bytes short of the most that a header can count
+    OpenDesign design(full);
+    DesignFile& file = design.file();
+    SizeChanges gathered(file, SizeChanges::Reads::AsChanged);
+    EXPECT_TRUE(design.modify(6, lengthOf(24 + 8)));
+    EXPECT_FALSE(design.modify(6, lengthOf(24 + 40)));
+    EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+    EXPECT_TRUE(design.modify(7, lengthOf(24 + 8)));
+    EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+    EXPECT_TRUE(gathered.apply().ok());
+
+    OpenDesign check(design.saved());
+    EXPECT_EQ(check.at(5).extent(), full.offsetOf(2525) - full.offsetOf(5) + 32);
+    for (const auto& [number, words] : {std::pair{6u, 32u}, {7u, 32u}, {8u, 24u}}) {
+        EXPECT_EQ(check.at(number).wordsToFollow(), words) << number;
+    }
+}
+
 // An element that a command reading its own changes writes again is planned as if its last bytes were its only change:
 // the headers that its first bytes closed, counted or opened are as they were before them. Each file has a nest that
 // reaches past the ends of elements; each element is given one size and then another, and an element before it (the
