@@ -283,6 +283,93 @@ TEST(SizeChanges, ThatTheCommandReadsStayWithTheirElementUntilItIsDone) {
     EXPECT_EQ(check.elementCount(), OpenDesign(smallDesign()).elementCount());
 }
 
+// Bytes that a header round it could not count take nothing from the change that waits for an element already.
+TEST(SizeChanges, OfAnElementWrittenAgainThatIsRefusedKeepItsChangeBefore) {
+    const Design full = chainDesign(2519);  // 34 bytes short of the most that a header can count
+    OpenDesign design(full);
+    DesignFile& file = design.file();
+    SizeChanges gathered(file, SizeChanges::Reads::AsChanged);
+    EXPECT_TRUE(design.modify(6, lengthOf(24 + 8)));
+    EXPECT_FALSE(design.modify(6, lengthOf(24 + 40)));
+    EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+    EXPECT_TRUE(design.modify(7, lengthOf(24 + 8)));
+    EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+    EXPECT_TRUE(gathered.apply().ok());
+
+    OpenDesign check(design.saved());
+    EXPECT_EQ(check.at(5).extent(), full.offsetOf(2525) - full.offsetOf(5) + 32);
+    for (const auto& [number, words] : {std::pair{6u, 32u}, {7u, 32u}, {8u, 24u}}) {
+        EXPECT_EQ(check.at(number).wordsToFollow(), words) << number;
+    }
+}
+
+// An element that a command reading its own changes writes again is planned as if its last bytes were its only change:
+// the headers that its first bytes closed, counted or opened are as they were before them. Each file has a nest that
+// reaches past the ends of elements; each element is given one size and then another, and an element before it (the
+// one just before, or the cell) or one behind it may change too. The same command writing the last bytes once is the
+// measure.
+TEST(SizeChanges, OfAnElementWrittenAgainComeToWhatItsLastBytesMakeAlone) {
+    const std::vector<std::pair<u32, i32>> pokes[] = {
+        {},
+        {{9, 20}},           // the cell reaches 40 bytes into the line behind it
+        {{6, 2}},            // the chain reaches 4 bytes into the cell
+        {{11, 10}},          // the shape reaches past the end of the cell round it
+        {{9, -10}, {6, 2}},  // the cell ends inside its last line, and the chain inside the cell
+        {{9, -25}},          // the cell ends 12 bytes into its last line
+    };
+    for (size_t poke = 0; poke < std::size(pokes); ++poke) {
+        Design damaged = smallDesign();
+        for (const auto& [header, words] : pokes[poke]) {
+            ul16& count = damaged.at<ComplexHeader>(header).wordsInDescription;
+            count = static_cast<u16>(count + words);
+        }
+        // Writes the element's bytes once, or with a change of its length first, between the changes of the others.
+        const auto changed = [&damaged](u32 number, const std::vector<u8>& bytes, i32 first, u32 before, u32 behind) {
+            OpenDesign design(damaged);
+            DesignFile& file = design.file();
+            SizeChanges gathered(file, SizeChanges::Reads::AsChanged);
+            if (before != 0) {
+                EXPECT_TRUE(design.modify(before, lengthOf(60)));
+                EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+            }
+            if (first != 0) {
+                EXPECT_TRUE(design.modify(number, lengthOf(first)));
+            }
+            design.at(number);
+            EXPECT_TRUE(designFile_replaceCurrent(file, bytes).ok());
+            EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+            if (behind != 0) {
+                EXPECT_TRUE(design.modify(behind, lengthOf(30)));
+                EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+            }
+            EXPECT_TRUE(gathered.apply().ok());
+            return design.saved().bytes;
+        };
+        for (u32 number = 4; number <= 14; ++number) {
+            for (const i32 first : {14, 200}) {
+                for (const i32 last : {18, 60}) {
+                    // The bytes that the element has after both changes.
+                    OpenDesign alone(damaged);
+                    ASSERT_TRUE(alone.modify(number, lengthOf(first)) && alone.modify(number, lengthOf(last)));
+                    const ByteView made = alone.file().current.bytes();
+                    const std::vector<u8> bytes(made.begin(), made.end());
+                    for (const u32 before : {0u, number - 1, 9u}) {
+                        for (const u32 behind : {0u, 14u}) {
+                            if (before == 3 || (before != 0 && before >= number) || behind == number) continue;
+                            SCOPED_TRACE("file " + std::to_string(poke) + ", element " + std::to_string(number) +
+                                         " to " + std::to_string(first) + " and " + std::to_string(last) +
+                                         " words, before " + std::to_string(before) + ", behind " +
+                                         std::to_string(behind));
+                            EXPECT_TRUE(changed(number, bytes, first, before, behind) ==
+                                        changed(number, bytes, 0, before, behind));
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Remove, TakesManyElementsAndCorrectsTheirHeaders) {
     // Groups of a line and two nested cells with a line each. The two outer lines of every other group go.
     std::vector<u32> numbers;
