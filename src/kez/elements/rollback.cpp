@@ -462,8 +462,8 @@ Outcome<size_t> Rollback::readAt(FsFile& design, u64 offset, std::span<u8> buffe
          block != held.end() && block->first < end; ++block) {
         const u64 from = std::max<u64>(offset, block->first);
         const u64 to = std::min<u64>(end, block->first + kHeldBlock);
-        std::copy(block->second.begin() + (from - block->first), block->second.begin() + (to - block->first),
-                  buffer.begin() + (from - offset));
+        const std::span<const u8> kept = std::span(block->second).subspan(from - block->first, to - from);
+        std::ranges::copy(kept, buffer.subspan(from - offset).begin());
     }
     return read;
 }
@@ -479,7 +479,7 @@ CondValue Rollback::writeAt(FsFile& design, u64 offset, std::span<const u8> byte
         const Outcome<std::vector<u8>*> block = holdBlock(*this, design, start, whole);
         status = block.status;
         if (!status.ok()) break;
-        std::copy_n(bytes.begin() + done, length, block.value->begin() + (at - start));
+        std::ranges::copy(bytes.subspan(done, length), std::span(*block.value).subspan(at - start).begin());
         done += length;
     }
     if (status.ok() && held.size() * size_t{kHeldBlock} > kMostHeld) status = spill(*this, design);
