@@ -462,8 +462,8 @@ Outcome<size_t> Rollback::readAt(FsFile& design, u64 offset, std::span<u8> buffe
          block != held.end() && block->first < end; ++block) {
         const u64 from = std::max<u64>(offset, block->first);
         const u64 to = std::min<u64>(end, block->first + kHeldBlock);
-        const std::span<const u8> kept = std::span(block->second).subspan(from - block->first, to - from);
-        std::ranges::copy(kept, buffer.subspan(from - offset).begin());
+        const std::span<const u8> bytes = std::span(block->second).subspan(from - block->first, to - from);
+        std::ranges::copy(bytes, buffer.subspan(from - offset).begin());
     }
     return read;
 }
