@@ -69,7 +69,7 @@ void refreshBody(FrontEnd& fe, MacroDef& macro) {
     switch (macro.kind) {
     case MacroKind::Object:
     case MacroKind::Function: break;
-    case MacroKind::Line: macro.body = lex_saveString(fe, text_format("%d", fe.pp.line)); break;
+    case MacroKind::Line: macro.body = lex_saveString(fe, text_format("%d", pp_messageLine(fe.pp))); break;
     case MacroKind::File: macro.body = lex_saveString(fe, quotedPath(fe.pp.fileName)); break;
     case MacroKind::Date:
     case MacroKind::Time: macro.body = lex_saveString(fe, quotedStartTime(fe.pp, macro.kind)); break;

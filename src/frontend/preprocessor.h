@@ -80,8 +80,8 @@ inline std::string_view pp_currentFile(const Preprocessor& pp) { return pp.fileN
 
 inline i32 pp_currentLine(const Preprocessor& pp) { return pp.line; }
 
-// The line that a message names: while a directive runs, the line of its "#", however far it has read on; else the
-// current one.
+// The line that a message and __LINE__ name: while a directive runs, the line of its "#", however far it has read on;
+// else the current one.
 inline i32 pp_messageLine(const Preprocessor& pp) { return pp.directiveLine.value_or(pp.line); }
 
 inline bool pp_inIncludedFile(const Preprocessor& pp) { return pp.files.size() > 1; }
