@@ -104,6 +104,14 @@ void dropCarriageReturns(std::string& text) {
     text.resize(kept);
 }
 
+// Sets or clears a lock of the whole file that the open file description holds.
+SystemError lockWhole(int descriptor, short type) {
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    return outcomeOf(::fcntl(descriptor, F_OFD_SETLK, &whole));
+}
+
 }  // namespace
 
 File::~File() {
@@ -205,19 +213,11 @@ SystemError File::lockForWriting() {
 // A lock of the open file description, not of the process: two opens in one process keep each other away too, and
 // closing some other descriptor of the file keeps it.
 SystemError File::holdAgainstOtherOpens() {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    const SystemError error = outcomeOf(::fcntl(descriptor_, F_OFD_SETLK, &whole));
+    const SystemError error = lockWhole(descriptor_, F_WRLCK);
     return error.number == EAGAIN || error.number == EACCES ? SystemError{EAGAIN} : SystemError{};
 }
 
-void File::letGo() {
-    struct flock whole {};
-    whole.l_type = F_UNLCK;
-    whole.l_whence = SEEK_SET;
-    static_cast<void>(::fcntl(descriptor_, F_OFD_SETLK, &whole));
-}
+void File::letGo() { static_cast<void>(lockWhole(descriptor_, F_UNLCK)); }
 
 Transfer File::readAt(u64 offset, std::span<u8> buffer) const {
     return transferAll(buffer.size(), [&](size_t done) {

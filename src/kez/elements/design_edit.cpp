@@ -94,7 +94,7 @@ struct Piece {
 };
 
 // Tells the rollback what the pieces write: one element that keeps its size, or more.
-void beginChangeOfSize(DesignFile& file, std::span<const Piece> pieces) {
+void noteWhatPiecesWrite(DesignFile& file, std::span<const Piece> pieces) {
     const bool one = pieces.size() == 1 && pieces.front().growth() == 0;
     rollback_noteWrite(file.rollback, one ? Written::OneElement : Written::Moved);
 }
@@ -355,7 +355,7 @@ public:
         if (!store.status().ok()) return store.status();
 
         // All is planned. From here on the file is written, from first.offset on and nowhere before.
-        beginChangeOfSize(file_, pieces);
+        noteWhatPiecesWrite(file_, pieces);
         return settle(file_, first, designFile_shiftTail(file_, pieces, store));
     }
 

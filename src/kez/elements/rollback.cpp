@@ -7,6 +7,7 @@
 #include "kez/support/messages.h"
 #include "platform/process.h"
 #include "tools/bytes.h"
+#include "tools/text_format.h"
 
 namespace qrx::kez {
 namespace {
@@ -15,7 +16,7 @@ constexpr u32 kRollbackMagic = fourCC("KZrb");
 constexpr u32 kRunLength = 256 * 1024;          // the most that one run holds
 constexpr u32 kHeldBlock = 4096;                // the unit in which changed bytes are held
 constexpr size_t kMostHeld = size_t{16} << 20;  // bytes held before they are written
-constexpr size_t kNameCheckDigits = 8;          // of a shortened name
+constexpr size_t kNameCheckDigits = 8;          // of a shortened name, as "%08lx" writes its check
 
 // What a rollback file's header says of it. A retired one belongs to a command that has ended: its design file is on
 // the disk. The stage is written alone when it retires, so the check leaves it out; one that was torn on the way still
@@ -248,7 +249,8 @@ Found classify(FsFile& file, const FsFile& design, RollbackHeader& header) {
 // Takes the name for a new rollback file. A spent one in the way is removed first; any other file keeps it, and the
 // change fails.
 CondValue takeName(Rollback& rollback, const FsFile& design, const std::string& path) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    constexpr int kTries = 2;  // the second after a spent one has been removed
+    for (int attempt = 0; attempt < kTries; ++attempt) {
         rollback.file = {.spec = fs_specSplit(path)};
         const CondValue status = fs_fileCreateLike(rollback.file, design);
         if (status != kFs<"EXISTS">) return status;
@@ -384,7 +386,8 @@ void reset(Rollback& rollback, Rollback::State state) {
     rollback.file = {};
     rollback.state = state;
     rollback.failure = kFs<"SUCCESS">;
-    rollback.writes = 0;
+    rollback.elementWrites = 0;
+    rollback.moved = false;
     rollback.resized = false;
     rollback.fileEnd = 0;
     rollback.kept.clear();
@@ -436,18 +439,16 @@ CondValue applyRuns(FsFile& file, FsFile& design, const RollbackHeader& header, 
     return status;
 }
 
+constexpr bool isContinuationByte(u8 byte) { return (byte & 0xC0) == 0x80; }  // of a UTF-8 character
+
 // The name with the suffix, or, when that would be too long for a name, as much of it as leaves room for a check of
 // the whole. Either ends in the suffix, which no design file's name may.
 std::string rollbackName(std::string_view name) {
     if (name.size() + kRollbackSuffix.size() <= kLongestName) return std::string(name).append(kRollbackSuffix);
-    constexpr std::string_view kDigits = "0123456789abcdef";
     size_t kept = kLongestName - kRollbackSuffix.size() - kNameCheckDigits - 1;
-    while (kept > 0 && (static_cast<u8>(name[kept]) & 0xC0) == 0x80) --kept;  // not inside a character
-    std::string shortened(name.substr(0, kept));
-    shortened += '~';
+    while (kept > 0 && isContinuationByte(static_cast<u8>(name[kept]))) --kept;  // not inside a character
     const u32 check = checkOf({reinterpret_cast<const u8*>(name.data()), name.size()});
-    for (size_t digit = kNameCheckDigits; digit-- > 0;) shortened += kDigits[(check >> (4 * digit)) & 0xF];
-    return shortened.append(kRollbackSuffix);
+    return text_format("%s~%08lx%s", name.substr(0, kept), check, kRollbackSuffix);
 }
 
 }  // namespace
@@ -522,7 +523,8 @@ void rollback_attach(Rollback& rollback, BlockFile& design) {
 }
 
 void rollback_noteWrite(Rollback& rollback, Written written) {
-    rollback.writes += written == Written::OneElement ? 1 : 2;  // what moves is many elements
+    if (written == Written::Moved) rollback.moved = true;
+    if (written == Written::OneElement) ++rollback.elementWrites;
 }
 
 CondValue rollback_commit(Rollback& rollback, BlockFile& design) {
@@ -530,7 +532,7 @@ CondValue rollback_commit(Rollback& rollback, BlockFile& design) {
     if (!status.ok() || (rollback.state != Rollback::State::Holding && rollback.state != Rollback::State::Active)) {
         return status;
     }
-    const bool alone = rollback.state == Rollback::State::Holding && rollback.writes <= 1;
+    const bool alone = rollback.state == Rollback::State::Holding && !rollback.moved && rollback.elementWrites <= 1;
     status = alone ? writeHeld(rollback, design.file) : spill(rollback, design.file);
     if (status.ok()) status = fs_fileSync(design.file);
     if (status.ok() && rollback.state == Rollback::State::Active) status = retire(rollback.file);

@@ -59,7 +59,8 @@ public:
     u32 size = 0;                        // of the design file now, on the disk too
     u32 salt = 0;
     FileId designId;                        // that the rollback file names
-    u32 writes = 0;                         // by the command, as rollback_noteWrite counts them
+    u32 elementWrites = 0;                  // by the command, of one element each (rollback_noteWrite)
+    bool moved = false;                     // the command has moved what follows a change of size
     bool resized = false;                   // by the command
     u64 fileEnd = 0;                        // where the next run goes
     std::map<u32, u32> kept{};              // the ranges that the runs hold, begin to end; apart and ascending
