@@ -62,7 +62,7 @@ struct Preprocessor {
 
     std::unordered_set<std::string> included;  // by their paths as opened
     std::set<FileId> filesRead;
-    i64 budget = 0;  // see pp_charge
+    i64 budget = 0;         // see pp_charge
     i64 markersEchoed = 0;  // by pp_echoPosition
 };
 
