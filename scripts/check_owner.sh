@@ -17,7 +17,7 @@ fi
 
 foreign=$(find build -path build/install -prune -o ! -user "$EUID" -print -quit 2>/dev/null || true)
 if [[ -n $foreign ]]; then
-    echo "$foreign is $(stat -c %U "$foreign")'s, so this build cannot replace it. Remove the build folder as that" \
-        "user (sudo rm -rf build for root's), then run make again." >&2
+    echo "$foreign is $(stat -c %U "$foreign")'s, and this build could not replace it. Remove the build folders with" \
+        "make clean, or as their owner where that fails (sudo rm -rf build, for root's), and run make again." >&2
     exit 1
 fi
