@@ -23,8 +23,13 @@ namespace {
 constexpr u32 kChunkSize = 256 * 1024;
 
 // Keeps the first failure for designFile_flush, so that none is lost to a caller that has no status to answer.
-CondValue noteWrite(DesignFile& file, CondValue status) {
+void keepFailure(DesignFile& file, CondValue status) {
     if (!status.ok() && file.writeStatus.ok()) file.writeStatus = status;
+}
+
+// The same, answering success or the failure.
+CondValue noteWrite(DesignFile& file, CondValue status) {
+    keepFailure(file, status);
     return status.ok() ? kSuccess : status;
 }
 
@@ -54,9 +59,17 @@ void undoCommand(DesignFile& file) {
     file.tables = {};
     fs_recordCut(file.records, 0);
     file.current = ElementContext(file);
-    designFile_position(file, 1);
+    // The command answers the failure that undid it. Where the file cannot be read now, the element that is current
+    // is one before, or none, and the next command finds its own anew.
+    static_cast<void>(designFile_position(file, 1));
     designFile_reindex(file, {1, 0}, kMaxDesignFileSize);
-    designFile_position(file, number);
+    static_cast<void>(designFile_position(file, number));
+}
+
+// Answers the status of a change, or else a failed read of what the change has left, which is kept for the flush too.
+CondValue readAfterChange(DesignFile& file, CondValue status, CondValue read) {
+    designFile_noteReadFailure(file, read);
+    return status.ok() && designFile_readFailed(read) ? read : status;
 }
 
 // ---- A new length word ----
@@ -275,16 +288,19 @@ CondValue checkChangeable(DesignFile& file) {
     return file.current.isEndOfDesign() ? kDgn<"EOD"> : kSuccess;
 }
 
-// Ends a change of size: nothing of it stays in the window, and what moved is read anew. A failure undoes the command.
+// Ends a change of size: nothing of it stays in the window, and what moved is read anew. A failure, of that read too,
+// undoes the command.
 CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
     if (status.ok()) status = fs_blockFlush(file.records.data);
-    if (!status.ok()) {
-        noteWrite(file, status);
-        undoCommand(file);
-        return status;
+    if (status.ok()) {
+        designFile_reindex(file, first, kMaxDesignFileSize);
+        const CondValue reloaded = designFile_reloadFrom(file, first.number);
+        if (designFile_readFailed(reloaded)) status = reloaded;
     }
-    designFile_reindex(file, first, kMaxDesignFileSize);
-    designFile_reloadFrom(file, first.number);
+    if (!status.ok()) {
+        keepFailure(file, status);
+        undoCommand(file);
+    }
     return status;
 }
 
@@ -564,8 +580,7 @@ CondValue SizeChanges::apply() {
     file_.gathering = nullptr;
     const u32 current = file_.current.number();
     const CondValue status = plan_->apply();
-    if (current != 0) designFile_position(file_, current);
-    return status;
+    return current != 0 ? readAfterChange(file_, status, designFile_position(file_, current)) : status;
 }
 
 i64 designFile_gatheredGrowth(const DesignFile& file) { return file.gathering ? file.gathering->growth() : 0; }
@@ -584,12 +599,16 @@ CondValue designFile_endChangesOf(ElementContext& element) {
 }
 
 CondValue designFile_flush(DesignFile& file) {
-    noteWrite(file, fs_blockFlush(file.records.data));
-    noteWrite(file, fs_blockTakeWriteBackFailure(file.records.data));  // also of a window that a read moved
-    if (file.writeStatus.ok()) noteWrite(file, rollback_commit(file.rollback, file.records.data));
+    keepFailure(file, fs_blockFlush(file.records.data));
+    keepFailure(file, fs_blockTakeWriteBackFailure(file.records.data));  // also of a window that a read moved
+    if (file.writeStatus.ok()) keepFailure(file, rollback_commit(file.rollback, file.records.data));
     if (!file.writeStatus.ok()) undoCommand(file);
     rollback_finish(file.rollback);
     return std::exchange(file.writeStatus, kSuccess);
+}
+
+void designFile_noteReadFailure(DesignFile& file, CondValue read) {
+    if (designFile_readFailed(read)) keepFailure(file, read);
 }
 
 bool designFile_raiseCounter(DesignFile& file, u32 FileHeaderValues::*counter, u32 used) {
@@ -633,7 +652,9 @@ CondValue designFile_writeCurrent(ElementContext& element) {
     const u32 oldExtent = element.storedExtent_;
     const ByteView written = element.map(place.offset);
     if (written.empty()) return noteWrite(file, element.mapFailure(place.offset));
-    element.load(written, place.offset, place.number);
+    // The bytes are read back as they were written; what load answers besides, whether they are the marker, the
+    // element itself tells.
+    static_cast<void>(element.load(written, place.offset, place.number));
 
     // The index stays true up to this element. What follows has other numbers or another nest.
     if (element.storedSize_ != oldSize || element.storedExtent_ != oldExtent) fs_recordCut(file.records, place.number);
@@ -691,8 +712,7 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     if (gathered) return element.readAgain();
 
     status = plan.apply();
-    if (file.current.number() != 0) designFile_position(file, number);
-    return status;
+    return file.current.number() != 0 ? readAfterChange(file, status, designFile_position(file, number)) : status;
 }
 
 CondValue designFile_removeElements(DesignFile& file, std::span<const u32> numbers) {
@@ -717,8 +737,8 @@ CondValue designFile_removeElements(DesignFile& file, std::span<const u32> numbe
     if (!status.ok() || removed == 0) return status;
 
     status = plan.apply();
-    if (file.current.number() != 0) designFile_position(file, numbers[removed - 1] + 1 - removed);
-    return status;
+    if (file.current.number() == 0) return status;
+    return readAfterChange(file, status, designFile_position(file, numbers[removed - 1] + 1 - removed));
 }
 
 }  // namespace qrx::kez
