@@ -15,9 +15,6 @@ namespace {
 // With fewer bytes from the marker on, there is no room for an element behind the one that would take its place.
 constexpr u32 kMinBytesToUndemarcate = 97;
 
-// The design file or cell library header, without which the file no longer opens.
-constexpr u32 kFileHeaderNumber = 1;
-
 // A failure to write is left for kez_saveChanges to report.
 void countOrReport(Tally& tally, const EditedFile& file, CondValue status, u32 number) {
     if (status.ok()) {
@@ -44,7 +41,11 @@ void cmd_delete(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     Tally deleted(kKez<"DELETED">, kKez<"DELTOTAL">);
     const CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
-        if (element.isActive()) countOrReport(deleted, file, element.elemClass().deleteElement(element), number);
+        ElementPrefix marked = element.as<ElementPrefix>();
+        marked.identity = static_cast<u16>(marked.identity | ElementPrefix::kDeletedBit);
+        if (element.isActive() && kez_mayChangeElement(element, marked)) {
+            countOrReport(deleted, file, element.elemClass().deleteElement(element), number);
+        }
     });
     if (search_endChanges(file, ending)) deleted.printTotalApart();
 }
@@ -64,7 +65,8 @@ void cmd_modify(EditedFile& file, const Modification& change, const Selection& s
     std::vector<u32> changed;
     SizeChanges resized(file.design);
     CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
-        if (element.elemClass().modify(element, change) && designFile_writeCurrent(element).ok()) {
+        if (kez_mayChangeElement(element, ehdr_prefixAfter(element, change)) &&
+            element.elemClass().modify(element, change) && designFile_writeCurrent(element).ok()) {
             changed.push_back(number);
         }
     });
@@ -102,7 +104,7 @@ void cmd_remove(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     std::vector<u32> numbers;
     CondValue ending = search_forEach(file, selection, Purpose::Change, [&numbers](const ElementContext& element) {
-        if (element.number() == kFileHeaderNumber) {
+        if (element.number() == kFileHeaderNumber && element_fileOpening(element.as<ElementPrefix>()).opens) {
             msgFac_signal(kKez<"REMOVEHEADER">);
         } else if (!element.isEndOfDesign()) {
             numbers.push_back(element.number());
@@ -124,6 +126,11 @@ void cmd_demarcate(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     SearchWalk walk(file, Purpose::Change);
     CondValue status = search_first(walk, selection);
+    const ElementContext& element = file.design.current;
+    if (status.ok() && !kez_mayChangeElement(element, {kEndOfDesignWord, element.as<ElementPrefix>().wordsToFollow})) {
+        term_clearInterrupt();
+        return;
+    }
     if (status.ok()) status = designFile_demarcate(file.design);
     term_clearInterrupt();
     if (kez_saveChanges(file)) msgFac_signal(status.ok() ? kFs<"SUCCESS"> : status);

@@ -90,6 +90,13 @@ bool kez_mayChange(EditedFile& file) {
     return !readOnly;
 }
 
+bool kez_mayChangeElement(const ElementContext& element, const ElementPrefix& changed) {
+    if (element.number() != kFileHeaderNumber || element_keepsOpening(element.as<ElementPrefix>(), changed))
+        return true;
+    msgFac_signal(kKez<"HEADERKEPT">);
+    return false;
+}
+
 bool kez_saveChanges(EditedFile& file) {
     file.lastMatchedHeader = 0;  // the number may be another element's by now
     const CondValue status = designFile_flush(file.design);
