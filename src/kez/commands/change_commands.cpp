@@ -46,6 +46,7 @@ void cmd_delete(EditedFile& file, const Selection& selection) {
         if (element.isActive() && kez_mayChangeElement(element, marked)) {
             countOrReport(deleted, file, element.elemClass().deleteElement(element), number);
         }
+        return kSuccess;
     });
     if (search_endChanges(file, ending)) deleted.printTotalApart();
 }
@@ -55,6 +56,7 @@ void cmd_undelete(EditedFile& file, const Selection& selection) {
     Tally undeleted(kKez<"UNDELETED">, kKez<"UNDELETETOTAL">);
     const CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
         if (element.isDeleted()) countOrReport(undeleted, file, element.elemClass().undelete(element), number);
+        return kSuccess;
     });
     if (search_endChanges(file, ending)) undeleted.printTotalApart();
 }
@@ -69,6 +71,7 @@ void cmd_modify(EditedFile& file, const Modification& change, const Selection& s
             element.elemClass().modify(element, change) && designFile_writeCurrent(element).ok()) {
             changed.push_back(number);
         }
+        return kSuccess;
     });
     Tally modified(kKez<"MODIFIED">, kKez<"MODTOTAL">);
     if (const CondValue status = resized.apply(); !status.ok()) {
@@ -82,21 +85,25 @@ void cmd_modify(EditedFile& file, const Modification& change, const Selection& s
 void cmd_repair(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     Tally repaired(kKez<"REPAIRED">, kKez<"REPAIRTOTAL">);
-    RepairRun run(file.design, [&repaired](u32 number, RepairRun::Turn turn) {
+    const auto report = [&repaired](u32 number, RepairRun::Turn turn) {
         if (turn == RepairRun::Turn::First) {
             repaired.add(number);
         } else {
             repaired.log(number);
         }
         if (term_options().has(Option::Logging)) msgFac_flushQueue();
-    });
+    };
+    RepairRun run(file.design, report, patch_isMisread);
     // The first pass's changes of size wait, and the rest of the file moves once for them; each repair still builds
     // on those before it.
     SizeChanges resized(file.design, SizeChanges::Reads::AsChanged);
-    CondValue ending =
-        search_changeEach(file, selection, [&run](ElementContext&, u32 number) { run.repairCurrent(number); });
+    // An element that is read wrongly ends the walk, as a trap of verify does.
+    CondValue ending = search_changeEach(file, selection, [&run](ElementContext&, u32 number) -> CondValue {
+        return run.repairCurrent(number) ? kSuccess : kKez<"REPAIRWTF">;
+    });
     if (const CondValue status = resized.apply(); !status.ok()) ending = status;
     run.finish();
+    if (ending == kKez<"REPAIRWTF">) msgFac_queue(kDgn<"SEQNUM">, *run.misread());
     if (search_endChanges(file, ending)) repaired.printTotal();
 }
 
