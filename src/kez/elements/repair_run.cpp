@@ -29,7 +29,7 @@ bool RepairRun::repairCurrent(u32 number) {
     if (element.elemClass().dependsOnOthers(element)) {
         dependants_.push_back({static_cast<u32>(element.offset() + moved), number, repaired});
     }
-    designFile_endChangesOf(element);
+    designFile_noteReadFailure(file_, designFile_endChangesOf(element));
     unchecked_ = {element.number() + 1, element.end()};
     return true;
 }
@@ -40,10 +40,11 @@ std::optional<u32> RepairRun::findMisread(const ElementContext& element) const {
     const auto misfits = [this](const ElementContext& seen) { return isRepaired(seen) && isMisread_(seen); };
     if (unchecked_.offset < element.offset()) {
         ElementContext probe(file_);
-        for (CondValue status = probe.readAt(unchecked_.offset, unchecked_.number);
-             status.ok() && probe.offset() < element.offset(); status = probe.step()) {
+        CondValue status = probe.readAt(unchecked_.offset, unchecked_.number);
+        for (; status.ok() && probe.offset() < element.offset(); status = probe.step()) {
             if (misfits(probe)) return probe.number();
         }
+        designFile_noteReadFailure(file_, status);
     }
     return misfits(element) ? std::optional(element.number()) : std::nullopt;
 }
@@ -75,7 +76,7 @@ void RepairRun::finish() {
     if (file_.header.headerChanged && designFile_position(file_, 1).ok()) {
         file_.current.elemClass().storeCounters(file_.current);
     }
-    designFile_position(file_, current);
+    designFile_noteReadFailure(file_, designFile_position(file_, current));
 }
 
 }  // namespace qrx::kez
