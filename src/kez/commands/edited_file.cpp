@@ -93,10 +93,10 @@ bool kez_mayChange(EditedFile& file) {
 }
 
 bool kez_mayChangeElement(const ElementContext& element, const ElementPrefix& changed) {
-    if (element.number() != kFileHeaderNumber || element_keepsOpening(element.as<ElementPrefix>(), changed))
-        return true;
-    msgFac_signal(kKez<"HEADERKEPT">);
-    return false;
+    const bool isHeader = element.number() == kFileHeaderNumber;
+    const bool keeps = !isHeader || element_keepsOpening(element.as<ElementPrefix>(), changed);
+    if (!keeps) msgFac_signal(kKez<"HEADERKEPT">);
+    return keeps;
 }
 
 bool kez_saveChanges(EditedFile& file) {

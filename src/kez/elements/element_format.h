@@ -248,8 +248,6 @@ struct FileOpening {
     bool isCellLibrary = false;
     bool is3d = false;
     bool hasItsLength = false;
-
-    bool operator==(const FileOpening&) const = default;
 };
 
 constexpr FileOpening element_fileOpening(const ElementPrefix& first) {
