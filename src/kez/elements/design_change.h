@@ -7,6 +7,7 @@
 // than one of a few.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <utility>
@@ -56,7 +57,7 @@ CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces, 
 class SizePlan {
 public:
     explicit SizePlan(DesignFile& file, SizeChanges::Reads reads = SizeChanges::Reads::AsBefore)
-        : file_(file), reads_(reads), probe_(file) {}
+        : file_(file), reads_(reads), probe_(file), scratch_(file) {}
 
     SizeChanges::Reads reads() const { return reads_; }
     i64 growth() const { return growth_; }
@@ -92,19 +93,16 @@ private:
         std::optional<size_t> replaced;  // its change, when it has one of its own
     };
 
-    // What noting the last change did beyond the walk, so that it can be taken back when its element is added again.
-    struct LastPass {
-        i64 growthBefore = 0;
-        bool failedBefore = false;
-        std::vector<OpenHeader> closed;                            // innermost first
-        size_t headerPieces = 0;                                   // before it
-        std::vector<std::pair<u32, std::vector<u8>>> overwritten;  // bytes of replaced headers in the store, before
-        bool opened = false;                                       // it opened a header of its own
+    // The change of the element that was added last, which is noted once the walk goes on from it or the plan is
+    // applied: until then the same element may be given other bytes, and nothing has to be taken back.
+    struct Pending {
+        u32 number = 0;
+        u32 length = 0;
+        std::array<u8, kMaxElementSize> bytes;
     };
 
-    CondValue note(u32 number, std::span<const u8> bytes);
-    Piece withdrawLast();
-    void renote(u32 number, const Piece& piece);
+    CondValue check(u32 number, size_t length);
+    void notePending();
     void reset();
     CondValue walkTo(u32 number);
     bool canCount(i32 change) const;
@@ -130,7 +128,8 @@ private:
     // count, which neither its place nor the tables hold; reading the first element anew would check the file's header.
     ElementPlace first_;
     std::vector<OpenHeader> open_;  // outermost first
-    LastPass last_;
+    std::optional<Pending> pending_;
+    ElementContext scratch_;  // a replacement's bytes, to tell whether they open a header
 };
 
 }  // namespace qrx::kez

@@ -95,18 +95,20 @@ CondValue designFile_writeCurrent(ElementContext& element) {
 
     // While a command gathers its changes of size, a change that keeps the size is written at once: the rollback covers
     // the whole command, and what moves later is read as it is then. An element whose change of size waits has its
-    // bytes replaced there, unless they are those that it was read again with, which the file still has.
+    // bytes replaced there, unless they are those that it was read again with, which the file still has: an element
+    // too long for a context, or cut off by the end of the file, is read again as far as it can be. A context that
+    // lacks some of the element's bytes cannot take the place of the whole.
     SizePlan* plan = &element == &file.current && place.number != 1 ? file.gathering : nullptr;
     if (plan && plan->holds(place.number)) {
         const bool ownChanges = plan->reads() == SizeChanges::Reads::AsChanged;
         if (!ownChanges) {
             const ByteView stored = element.map(place.offset);
             if (stored.empty()) return designFile_noteWrite(file, element.mapFailure(place.offset));
-            if (element.loadedSize_ == element.storedSize_ &&
-                std::equal(element.bytes_.begin(), element.bytes_.begin() + element.loadedSize_, stored.begin())) {
+            if (std::equal(element.bytes_.begin(), element.bytes_.begin() + element.loadedSize_, stored.begin())) {
                 return kSuccess;
             }
         }
+        if (element.bytes().size() < element.size()) return kDgn<"NOSPACE">;
         const CondValue status = plan->add(place.number, element.bytes());
         if (status.ok() && ownChanges) indexWaiting(element);
         return status;
