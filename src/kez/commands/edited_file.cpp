@@ -53,7 +53,10 @@ std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
         kez_reportOpenError(path, status);
         return nullptr;
     }
-    designFile_rewind(file->design);
+    // A file that is no design file has been told so; one that could not be read is told here.
+    if (const CondValue first = designFile_rewind(file->design); !first.ok() && first != kDgn<"NOTDGN">) {
+        msgFac_signal(first);
+    }
     return file;
 }
 
@@ -70,8 +73,12 @@ void kez_countElements(EditedFile& file) {
     CondValue status = designFile_next(design);
     for (; status.ok(); status = designFile_next(design)) progress_update(bar, design.current.end());
     progress_end(bar);
-    designFile_position(design, 1);
-    if (status != kDgn<"EOD">) msgFac_signal(status);
+    const CondValue back = designFile_position(design, 1);
+    if (status != kDgn<"EOD">) {
+        msgFac_signal(status);
+    } else if (!back.ok()) {
+        msgFac_signal(back);
+    }
 }
 
 void kez_applySettings(EditedFile& file, const CommandSettings& settings) {
@@ -87,6 +94,7 @@ bool kez_mayChange(EditedFile& file) {
         msgFac_signal(kKez<"READONLY">);
         file.writeFailed = true;
     }
+    designFile_beginChange(file.design);
     return !readOnly;
 }
 

@@ -277,7 +277,8 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
     const CondValue ending = search_forEach(file, selection, Purpose::Change, [&named](const ElementContext& element) {
         if (!element.isEndOfDesign()) named.push_back({element.number(), element.mark()});
     });
-    if (named.empty() || ending == kDgn<"ABORT">) return ending;
+    // A walk that a failed read broke off changes nothing: the command fails (designFile_flush).
+    if (named.empty() || ending == kDgn<"ABORT"> || !design.readStatus.ok()) return ending;
 
     const ElementMark resting = design.current.mark();
     for (const NamedElement& element : named) {
@@ -288,7 +289,7 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
         } else if (status != kDgn<"NOTFOUND">) {
             return checked(origin, status);
         }
-        if (!design.writeStatus.ok()) return kDgn<"NOELEM">;
+        if (!design.writeStatus.ok() || !design.readStatus.ok()) return kDgn<"NOELEM">;
     }
 
     // The command ends where its walk did. A changed element's own mark may have moved, but that one is current.

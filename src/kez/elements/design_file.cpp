@@ -225,7 +225,13 @@ void designFile_indexElement(const ElementContext& element) {
 }
 
 CondValue designFile_readBytes(DesignFile& file, u32 offset, std::span<u8> destination) {
-    return fs_blockGet(file.records.data, offset, destination);
+    const CondValue status = fs_blockGet(file.records.data, offset, destination);
+    designFile_noteReadFailure(file, status);
+    return status;
+}
+
+void designFile_noteReadFailure(DesignFile& file, CondValue status) {
+    if (!status.ok() && file.readStatus.ok()) file.readStatus = status;
 }
 
 u32 designFile_numberAt(const DesignFile& file, u32 offset) {

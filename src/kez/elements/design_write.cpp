@@ -73,6 +73,7 @@ CondValue designFile_checkChangeable(DesignFile& file) {
 }
 
 CondValue designFile_flush(DesignFile& file) {
+    designFile_noteWrite(file, std::exchange(file.readStatus, kSuccess));
     designFile_noteWrite(file, fs_blockFlush(file.records.data));
     designFile_noteWrite(file, fs_blockTakeWriteBackFailure(file.records.data));  // also of a window that a read moved
     if (file.writeStatus.ok()) designFile_noteWrite(file, rollback_commit(file.rollback, file.records.data));
