@@ -7,6 +7,7 @@
 // than one of a few.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -65,6 +66,9 @@ public:
     // Whether the element of this number is the one that was added last.
     bool holds(u32 number) const;
 
+    // Whether the change that waits is to give these bytes.
+    bool waits(std::span<const u8> bytes) const;
+
     // Gives the element the bytes that were added for it last, if it was.
     void giveWaitingChange(ElementContext& element);
 
@@ -96,9 +100,15 @@ private:
     // The change of the element that was added last, which is noted once the walk goes on from it or the plan is
     // applied: until then the same element may be given other bytes, and nothing has to be taken back.
     struct Pending {
-        u32 number = 0;
-        u32 length = 0;
-        std::array<u8, kMaxElementSize> bytes;
+        Pending(u32 element, std::span<const u8> replacement)
+            : number(element), length(static_cast<u32>(replacement.size())) {
+            std::copy(replacement.begin(), replacement.end(), bytes.begin());
+        }
+        std::span<const u8> replacement() const { return std::span(bytes).first(length); }
+
+        u32 number;
+        u32 length;
+        std::array<u8, kMaxElementSize> bytes;  // NOLINT: only the first `length` count, and are set
     };
 
     CondValue check(u32 number, size_t length);

@@ -1,5 +1,6 @@
 // Writing a design file: an element put back, a new length word, and the end of a command, which writes all or nothing.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,6 +38,18 @@ void indexWaiting(const ElementContext& element) {
     DesignFile& file = element.file();
     file.tables.cells.forget(element.offset(), element.offset() + std::max(element.size(), element.storedSize()));
     designFile_indexElement(element);
+}
+
+// Gives the current element new bytes with a plan of its own, which moves the rest of the file at once.
+CondValue replaceAtOnce(DesignFile& file, std::span<const u8> replacement) {
+    const u32 number = file.current.number();
+    SizePlan plan(file);
+    CondValue status = plan.start(file.current);
+    if (status.ok()) status = plan.add(number, replacement);
+    if (!status.ok()) return status;
+    status = plan.apply();
+    if (file.current.number() != 0) designFile_position(file, number);
+    return status;
 }
 
 }  // namespace
@@ -110,6 +123,7 @@ CondValue designFile_writeCurrent(ElementContext& element) {
             }
         }
         if (element.bytes().size() < element.size()) return kDgn<"NOSPACE">;
+        if (ownChanges && plan->waits(element.bytes())) return kSuccess;  // as the tables hold it already
         const CondValue status = plan->add(place.number, element.bytes());
         if (status.ok() && ownChanges) indexWaiting(element);
         return status;
@@ -160,7 +174,9 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     if (bytes.size() < sizeof(ElementPrefix) || bytes.size() > kMaxElementSize || bytes.size() % kWordSize != 0) {
         return kDgn<"NOSPACE">;
     }
-    std::vector<u8> replacement(bytes.begin(), bytes.end());
+    std::array<u8, kMaxElementSize> held;  // NOLINT: only the first bytes.size() are used, and all of them are set
+    const std::span<u8> replacement = std::span(held).first(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), replacement.begin());
     ElementPrefix& prefix = *MutableByteView(replacement).at<ElementPrefix>(0);
     if (prefix.identity == kEndOfDesignWord) return kDgn<"EOD">;
     prefix.wordsToFollow = static_cast<u16>(element_wordsToFollow(static_cast<u32>(bytes.size())));
@@ -169,22 +185,15 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     // what that finds belongs to this change.
     ElementContext& element = file.current;
     const u32 number = element.number();
-    const bool gathered = file.gathering && number != 1;
-    std::optional<SizePlan> own;
-    SizePlan& plan = gathered ? *file.gathering : own.emplace(file);
+    if (!file.gathering || number == 1) return replaceAtOnce(file, replacement);
+    SizePlan& plan = *file.gathering;
     CondValue status = plan.start(element);
     if (status.ok()) status = plan.add(number, replacement);
     if (!status.ok()) return status;
-    if (gathered && plan.reads() == SizeChanges::Reads::AsChanged) {
-        element.takeBytes(replacement);
-        indexWaiting(element);
-        return kSuccess;
-    }
-    if (gathered) return element.readAgain();
-
-    status = plan.apply();
-    if (file.current.number() != 0) designFile_position(file, number);
-    return status;
+    if (plan.reads() == SizeChanges::Reads::AsBefore) return element.readAgain();
+    element.takeBytes(replacement);
+    indexWaiting(element);
+    return kSuccess;
 }
 
 }  // namespace qrx::kez

@@ -33,8 +33,12 @@ CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
         designFile_undoCommand(file);
         return status;
     }
-    designFile_reindex(file, first, kMaxDesignFileSize);
-    designFile_reloadFrom(file, first.number);
+    // One walk to the end reads the elements anew from the first that moved, into the index and the tables.
+    file.tables.cells.forget(first.offset, kMaxDesignFileSize);
+    if (designFile_reloadFrom(file, first.number).ok()) {
+        while (designFile_next(file).ok()) {
+        }
+    }
     return status;
 }
 
@@ -44,8 +48,12 @@ CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
 bool SizePlan::holds(u32 number) const { return pending_ && pending_->number == number; }
 
 // Gives the element the bytes that were added for it last, if it was.
+bool SizePlan::waits(std::span<const u8> bytes) const {
+    return pending_ && std::ranges::equal(pending_->replacement(), bytes);
+}
+
 void SizePlan::giveWaitingChange(ElementContext& element) {
-    if (holds(element.number())) element.takeBytes(std::span(pending_->bytes).first(pending_->length));
+    if (holds(element.number())) element.takeBytes(pending_->replacement());
 }
 
 // Where the walk begins. Only the first call counts.
@@ -63,10 +71,7 @@ CondValue SizePlan::start(const ElementContext& first) {
 CondValue SizePlan::add(u32 number, std::span<const u8> bytes) {
     if (!holds(number)) notePending();
     if (const CondValue status = check(number, bytes.size()); !status.ok()) return status;
-    Pending& pending = pending_.emplace();
-    pending.number = number;
-    pending.length = static_cast<u32>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), pending.bytes.begin());
+    pending_.emplace(number, bytes);
     return kSuccess;
 }
 
@@ -108,11 +113,12 @@ CondValue SizePlan::check(u32 number, size_t length) {
 // Notes the change that waited. Its check still holds, since nothing has been noted or passed since.
 void SizePlan::notePending() {
     if (!pending_) return;
-    const std::span<const u8> bytes = std::span(pending_->bytes).first(pending_->length);
-    const u32 number = std::exchange(pending_, std::nullopt)->number;
+    const std::span<const u8> bytes = pending_->replacement();
+    const u32 number = pending_->number;
     const std::optional<u32> at = keep(bytes);
     if (!at) {
         failed_ = true;
+        pending_.reset();
         return;
     }
     const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
@@ -120,6 +126,7 @@ void SizePlan::notePending() {
     changes_.push_back({probe_.offset(), storedEnd(probe_), static_cast<u32>(bytes.size()), *at});
     pass(probe_, change, bytes);
     passed_ = true;
+    pending_.reset();
 }
 
 void SizePlan::reset() {
@@ -134,6 +141,15 @@ void SizePlan::reset() {
 
 // Passes every element before the one of that number, at which the probe then is.
 CondValue SizePlan::walkTo(u32 number) {
+    // With no header open, the elements up to one at top level change no count: every header among them ends before
+    // it, and none holds a change. So the probe goes there at once when that is the current element.
+    const ElementContext& current = file_.current;
+    const bool opensNone = passed_ || probe_.extent() <= probe_.size();
+    if (probe_.number() < number && open_.empty() && opensNone && current.number() == number && !current.isNested()) {
+        const CondValue status = probe_.readAt(current.offset(), number);
+        if (status.ok()) passed_ = false;
+        return status;
+    }
     while (probe_.number() < number) {
         if (!passed_) {
             closeBefore(probe_);
