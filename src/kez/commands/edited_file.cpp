@@ -53,10 +53,8 @@ std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
         kez_reportOpenError(path, status);
         return nullptr;
     }
-    // A file that is no design file has been told so; one that could not be read is told here.
-    if (const CondValue first = designFile_rewind(file->design); !first.ok() && first != kDgn<"NOTDGN">) {
-        msgFac_signal(first);
-    }
+    // A first element that is no file header has been reported as it was read; the file is open all the same.
+    if (const CondValue first = designFile_rewind(file->design); designFile_readFailed(first)) msgFac_signal(first);
     return file;
 }
 
@@ -74,11 +72,8 @@ void kez_countElements(EditedFile& file) {
     for (; status.ok(); status = designFile_next(design)) progress_update(bar, design.current.end());
     progress_end(bar);
     const CondValue back = designFile_position(design, 1);
-    if (status != kDgn<"EOD">) {
-        msgFac_signal(status);
-    } else if (!back.ok()) {
-        msgFac_signal(back);
-    }
+    if (status == kDgn<"EOD">) status = back;
+    if (!status.ok()) msgFac_signal(status);
 }
 
 void kez_applySettings(EditedFile& file, const CommandSettings& settings) {

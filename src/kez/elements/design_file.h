@@ -120,6 +120,15 @@ CondValue designFile_positionAtMark(DesignFile& file, ElementMark mark);
 // Forgets the numbers from this one on, and reads the element anew.
 CondValue designFile_reloadFrom(DesignFile& file, u32 number);
 
+// Whether a move or a read of elements failed to read the file. The marker, the end of the file, an element that is not
+// there, a header that counts no words and a first element that is no file header are answers about what the file
+// holds, not failures.
+bool designFile_readFailed(CondValue status);
+
+// A read of what a change has left that fails leaves the editor wrong about the file: the failure is kept for
+// designFile_flush, which fails the command and undoes it.
+void designFile_noteReadFailure(DesignFile& file, CondValue read);
+
 // Enters the elements from one on anew in the cell table, up to an offset.
 void designFile_reindex(DesignFile& file, ElementPlace from, u32 to);
 
@@ -136,8 +145,9 @@ inline CondValue designFile_readAt(ElementContext& probe, u32 offset, u32 number
 // Any bytes of the file, such as those of an element that is too large for its context. Zeros follow the file's end.
 [[nodiscard]] CondValue designFile_readBytes(DesignFile& file, u32 offset, std::span<u8> destination);
 
-// Keeps a failure to read the file for designFile_flush.
-void designFile_noteReadFailure(DesignFile& file, CondValue status);
+// Keeps a failure to read the file for designFile_flush, which fails the command that changes the file with it. Every
+// read of the file tells this of its failures.
+void designFile_keepReadFailure(DesignFile& file, CondValue status);
 
 // The number of the element that holds an offset, which must not lie behind the current element.
 u32 designFile_numberAt(const DesignFile& file, u32 offset);

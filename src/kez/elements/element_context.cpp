@@ -73,7 +73,7 @@ ByteView ElementContext::map(u32 offset) const {
 CondValue ElementContext::mapFailure(u32 offset) const {
     if (!holdsWord(*file_, offset)) return kFs<"EOF">;
     const CondValue status = designFile_fsFile(*file_).lastStatus;
-    designFile_noteReadFailure(*file_, status);
+    designFile_keepReadFailure(*file_, status);
     return status;
 }
 
