@@ -352,9 +352,12 @@ struct Misread {
 };
 
 // A command that fails to read the design file changes nothing and fails the run, whichever read that is. One that
-// fails while the file is opened is told, and the command goes on from what can be read.
+// fails while the file is opened, or while a command only reads it, is told, and what changes the file goes on from
+// what can be read.
 TEST_F(EditorFailures, AFailedReadUndoesTheCommand) {
-    for (const auto& [commands, design] : kChanges) {
+    std::vector<std::pair<const char*, Design (*)()>> jobs(std::begin(kChanges), std::end(kChanges));
+    jobs.emplace_back("modify color=5 whole\nverify whole", mixedTexts);
+    for (const auto& [commands, design] : jobs) {
         prepare(design(), commands);
         restore(before);
         Misread::during(kNever);

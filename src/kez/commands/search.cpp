@@ -280,7 +280,7 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
         if (!element.isEndOfDesign()) named.push_back({element.number(), element.mark()});
     });
     // A walk that a failed read broke off changes nothing: the command fails (designFile_flush).
-    if (named.empty() || ending == kDgn<"ABORT"> || !design.readStatus.ok()) return ending;
+    if (named.empty() || ending == kDgn<"ABORT"> || designFile_misread(design)) return ending;
 
     const ElementMark resting = design.current.mark();
     for (const NamedElement& element : named) {
@@ -291,7 +291,7 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
         } else if (status != kDgn<"NOTFOUND">) {
             return checked(origin, status);
         }
-        if (!design.writeStatus.ok() || !design.readStatus.ok()) return kDgn<"NOELEM">;
+        if (!design.writeStatus.ok() || designFile_misread(design)) return kDgn<"NOELEM">;
     }
 
     // The command ends where its walk did. A changed element's own mark may have moved, but that one is current.

@@ -114,7 +114,7 @@ private:
 
         u32 number;
         u32 length;
-        std::array<u8, kMaxElementSize> bytes;  // NOLINT: only the first `length` count, and are set
+        std::array<u8, kMaxElementSize> bytes;  // only the first `length` count, and are set
     };
 
     CondValue check(u32 number, size_t length);

@@ -237,7 +237,7 @@ CondValue designFile_readBytes(DesignFile& file, u32 offset, std::span<u8> desti
 }
 
 void designFile_keepReadFailure(DesignFile& file, CondValue status) {
-    if (designFile_readFailed(status) && file.readStatus.ok()) file.readStatus = status;
+    if (designFile_readFailed(status) && file.readStatus && file.readStatus->ok()) file.readStatus = status;
 }
 
 u32 designFile_numberAt(const DesignFile& file, u32 offset) {

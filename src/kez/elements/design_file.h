@@ -43,7 +43,7 @@ struct DesignFile {
     u32 size = 0;
     std::optional<ElementPlace> endOfDesign;  // from the reading of the marker until the next reload
     CondValue writeStatus = kSuccess;         // the first failure to change the file since the last flush
-    CondValue readStatus = kSuccess;          // the first failure to read it since a command began to change it
+    std::optional<CondValue> readStatus;      // while a command changes it: the first failure to read it
     Rollback rollback;                        // of the command that is running
     Recovery recovery = Recovery::None;       // what the open found of a command that had been stopped
     FileHeaderValues header;
@@ -78,9 +78,12 @@ inline int designFile_dimension(const DesignFile& file) { return static_cast<int
 void designFile_letGo(DesignFile& file);
 void designFile_holdAgain(DesignFile& file);
 
-// Begins a command that changes the file. A read that fails from here on fails the command, since what the command
-// decided may rest on what it could not read.
+// Begins a command that changes the file. A read that fails from here on to designFile_flush fails the command, since
+// what the command decided may rest on what it could not read. One of a command that only reads fails nothing.
 inline void designFile_beginChange(DesignFile& file) { file.readStatus = kSuccess; }
+
+// Whether a read has failed since a command began to change the file.
+inline bool designFile_misread(const DesignFile& file) { return file.readStatus && !file.readStatus->ok(); }
 
 // Ends a command: writes all its changes to the file, which is on the disk when this returns. Answers the first failure
 // of any change or read since the last call; after one, every change of the command has been undone, and the file has

@@ -101,7 +101,7 @@ CondValue designFile_checkChangeable(DesignFile& file) {
 }
 
 CondValue designFile_flush(DesignFile& file) {
-    designFile_keepFailure(file, std::exchange(file.readStatus, kSuccess));
+    designFile_keepFailure(file, std::exchange(file.readStatus, std::nullopt).value_or(kSuccess));
     designFile_keepFailure(file, fs_blockFlush(file.records.data));
     designFile_keepFailure(file,
                            fs_blockTakeWriteBackFailure(file.records.data));  // also of a window that a read moved
@@ -192,7 +192,7 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     if (bytes.size() < sizeof(ElementPrefix) || bytes.size() > kMaxElementSize || bytes.size() % kWordSize != 0) {
         return kDgn<"NOSPACE">;
     }
-    std::array<u8, kMaxElementSize> held;  // NOLINT: only the first bytes.size() are used, and all of them are set
+    std::array<u8, kMaxElementSize> held;  // only the first bytes.size() count, and are set
     const std::span<u8> replacement = std::span(held).first(bytes.size());
     std::copy(bytes.begin(), bytes.end(), replacement.begin());
     ElementPrefix& prefix = *MutableByteView(replacement).at<ElementPrefix>(0);
