@@ -390,7 +390,8 @@ void record(const StoreEvent& event) {
     recorded.push_back({event.step, name, event.offset, std::string(ByteView(event.bytes).chars())});
 }
 
-// What a disk may keep of the writes since a file's last sync: none, all, all but half of the last, every other.
+// What a disk may keep of the writes since a file's last sync: none, all, all but the latter half of the last, every
+// other. A disk writes a 512-byte sector whole or not at all, so a write is torn between sectors.
 enum class Kept { None, All, LastTorn, EveryOther };
 constexpr Kept kKeptKinds[] = {Kept::None, Kept::All, Kept::LastTorn, Kept::EveryOther};
 
@@ -401,6 +402,13 @@ void apply(std::string& contents, const Stored& stored, size_t length) {
     }
     if (contents.size() < stored.offset + length) contents.resize(stored.offset + length, '\0');
     contents.replace(stored.offset, length, stored.bytes, 0, length);
+}
+
+// What a write that is torn in its middle leaves of itself: the sectors before the middle.
+size_t tornLength(const Stored& stored) {
+    constexpr u64 kSector = 512;
+    const u64 middle = stored.offset + stored.bytes.size() / 2;
+    return static_cast<size_t>(std::max(middle - middle % kSector, stored.offset) - stored.offset);
 }
 
 // A file as the first `count` steps leave it on the disk, when the power goes then.
@@ -426,7 +434,7 @@ struct AfterCut {
             const bool last = i + 1 == pending.size();
             const size_t length = pending[i]->bytes.size();
             if (kept == Kept::All || (kept == Kept::EveryOther && i % 2 == 0)) apply(contents, *pending[i], length);
-            if (kept == Kept::LastTorn) apply(contents, *pending[i], last ? length / 2 : length);
+            if (kept == Kept::LastTorn) apply(contents, *pending[i], last ? tornLength(*pending[i]) : length);
         }
     }
 };

@@ -22,8 +22,8 @@ namespace qrx::kez {
 // Keeps the first failure for designFile_flush, so that none is lost to a caller that has no status to answer.
 CondValue designFile_noteWrite(DesignFile& file, CondValue status);
 
-// Every write of the design file goes through the window into the rollback, which holds it for the command. The callers
-// tell the rollback what they write.
+// Every write of the design file goes through the window into the rollback, which holds it for the command and decides
+// alone how it reaches the disk.
 CondValue designFile_put(DesignFile& file, u32 offset, ByteView bytes);
 
 // After a failure: the command's changes are taken back, and what the editor knew of the file is read anew.

@@ -26,9 +26,17 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
         return Recovery::None;
     case Found::Live: break;
     }
+    const Outcome<std::vector<Piece>> pieces = readPieces(file, header);
+    const Outcome<bool> left =
+        pieces.ok() ? isLeftByCommand(design, header.originalSize, pieces.value) : Outcome<bool>{pieces.status, false};
+    if (!left.ok()) {
+        status = left.status;
+        return design.readOnly ? Recovery::Pending : Recovery::Failed;
+    }
+    if (!left.value) return Recovery::Stale;
     if (design.readOnly) return Recovery::Pending;
     bool changed = false;
-    status = applyRuns(file, design, header, changed);
+    status = applyPieces(design, header.originalSize, pieces.value, changed);
     if (status.ok()) status = retire(file);
     if (!status.ok()) return Recovery::Failed;
     return changed ? Recovery::Undone : Recovery::None;

@@ -1,5 +1,8 @@
 // What a transcript cannot bring about: a full disk, signals at a chosen moment, and (for the superuser) a file that
 // may not be written.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 
@@ -195,13 +198,28 @@ TEST_F(FailureTest, ATerminationSignalTakesBackAPatchThatWasNotSaved) {
     EXPECT_EQ(test::readFile("a.dgn"), sound);
 }
 
-// The tail has moved on the disk, but the command never ended, as when the editor is killed in its middle.
+// The tail has moved on the disk and the file is cut, but the command never ended: the editor is killed as it syncs the
+// design file.
+SystemError exitAtTheSyncAfterTheCut(StoreStep step) {
+    static bool cut = false;
+    if (step == StoreStep::Resize) cut = true;
+    if (cut && step == StoreStep::Sync) std::_Exit(0);
+    return {};
+}
+
 void removeWithoutEnding(u32 number) {
-    DesignFile design;
-    designFile_fsFile(design).spec = fs_specSplit("a.dgn");
-    ASSERT_TRUE(designFile_open(design).ok());
-    ASSERT_TRUE(designFile_rewind(design).ok());
-    ASSERT_TRUE(designFile_removeElements(design, {{number}}).ok());
+    const pid_t child = fork();
+    if (child == 0) {
+        DesignFile design;
+        designFile_fsFile(design).spec = fs_specSplit("a.dgn");
+        fault_setHook(exitAtTheSyncAfterTheCut);
+        const bool done = designFile_open(design).ok() && designFile_rewind(design).ok() &&
+                          designFile_removeElements(design, {{number}}).ok() && designFile_flush(design).ok();
+        std::_Exit(done ? 1 : 2);  // the sync was never reached
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(FailureTest, AnOpenUndoesAChangeThatWasStopped) {
