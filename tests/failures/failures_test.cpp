@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "kez/elements/linkage.h"
+#include "kez/elements/rollback.h"
 #include "platform/faults.h"
 #include "support/design/pieces.h"
 #include "support/design/samples.h"
@@ -298,6 +299,7 @@ const std::pair<const char*, Design (*)()> kChanges[] = {
     {"modify color=5 whole", smallDesign},
     {"delete whole", smallDesign},
     {"undelete whole/all", deletedSmallDesign},
+    {"modify xlow=123456789 22", [] { return linesDesign(40); }},  // one element, whose word crosses a sector
 };
 
 TEST_F(EditorFailures, AFailedStepUndoesTheChangeAtOnce) {
@@ -440,11 +442,11 @@ struct AfterCut {
 };
 
 // Whatever the disk kept of the steps up to a power cut, the next open makes the design file the old one or the new.
-TEST_F(EditorFailures, APowerCutLeavesTheOldFileOrTheNew) {
-    size_t images = 0;
-    size_t old = 0;
-    for (const auto& [commands, design] : kChanges) {
-        prepare(design(), commands);
+class PowerCuts : public EditorFailures {
+protected:
+    // Cuts the power after each step of the command, with each kind of what the disk may have kept.
+    void cutAtEveryStep(const char* commands, const Design& design) {
+        prepare(design, commands);
         recorded.clear();
         fault_setWatcher(record);
         static_cast<void>(edit(kNever));
@@ -473,6 +475,46 @@ TEST_F(EditorFailures, APowerCutLeavesTheOldFileOrTheNew) {
                 }
             }
         }
+    }
+
+    // How often the command wrote to the design file what the rollback held, each time after a sync of what it keeps.
+    static size_t spillsRecorded() {
+        size_t count = 0;
+        bool kept = false;
+        for (const Stored& stored : recorded) {
+            if (stored.name == "a.dgn-rollback" && stored.step == StoreStep::Sync) kept = true;
+            if (stored.name == "a.dgn" && stored.step == StoreStep::Write && std::exchange(kept, false)) ++count;
+        }
+        return count;
+    }
+
+    size_t images = 0;
+    size_t old = 0;
+};
+
+// Whatever the disk kept of the steps up to a power cut, the next open makes the design file the old one or the new.
+TEST_F(PowerCuts, LeaveTheOldFileOrTheNew) {
+    for (const auto& [commands, design] : kChanges) cutAtEveryStep(commands, design());
+    std::printf("%zu power cuts: %zu left the old file, %zu the new\n", images, old, images - old);
+}
+
+// So they do when a command writes what it holds many times, in place or with a move of the rest of the file.
+TEST_F(PowerCuts, LeaveTheOldFileOrTheNewWhenACommandWritesOften) {
+    const struct {
+        const char* commands;
+        Design design;
+        size_t held;  // bytes, before they are written
+        size_t spills;
+    } changes[] = {
+        {"modify color=5 whole", linesDesign(3000), 4096, 5},
+        {"modify characters=\"Hall 01 of 99\" whole/type=17", mixedTexts(), 4096, 2},
+        {"modify length=40 4:12", smallDesign(), 0, 2},
+    };
+    for (const auto& [commands, design, held, spills] : changes) {
+        kez::rollback_setMostHeld(held);
+        cutAtEveryStep(commands, design);
+        kez::rollback_setMostHeld(size_t{16} << 20);
+        EXPECT_EQ(spillsRecorded(), spills) << commands;
     }
     std::printf("%zu power cuts: %zu left the old file, %zu the new\n", images, old, images - old);
 }

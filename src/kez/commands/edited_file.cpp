@@ -15,7 +15,13 @@ CondValue openForWritingOrReading(EditedFile& file, bool& inUse) {
     FsFile& data = designFile_fsFile(file.design);
     data.spec = file.spec;
     const CondValue status = designFile_open(file.design);
-    if (status != kFs<"NOACCESS"> && status != kFs<"LOCKED">) return status;
+    const bool notUndone = !status.ok() && file.design.recovery == Recovery::Failed;
+    if (notUndone) {
+        // What the file holds can still be read; an open for writing undoes the change once it can.
+        msgFac_signal(kKez<"NOTUNDONE">, fs_specFullPath(file.spec));
+        msgFac_signal(status);
+    }
+    if (!notUndone && status != kFs<"NOACCESS"> && status != kFs<"LOCKED">) return status;
     inUse =
         status == kFs<"LOCKED"> && file.design.recovery != Recovery::Suspect && file.design.recovery != Recovery::Stale;
     data.readOnly = true;

@@ -17,12 +17,14 @@ using rollback_file::PieceHeader;
 using rollback_file::PieceKind;
 
 constexpr u32 kHeldBlock = 4096;                // the unit in which changed bytes are held; a whole number of sectors
-constexpr size_t kMostHeld = size_t{16} << 20;  // bytes held before they are written
+constexpr size_t kMostHeld = size_t{16} << 20;  // bytes held before they are written, unless a test says otherwise
 constexpr u32 kWriteRun = 256 * 1024;           // the most that one write of held blocks carries
 constexpr u32 kReadRun = 256 * 1024;            // the most that one read of a cut carries
 
 // Two runs of changed bytes this close are kept as one: the bytes between cost less than a second piece's header.
 constexpr size_t kJoinGap = sizeof(PieceHeader);
+
+size_t mostHeld = kMostHeld;
 
 FileId idOf(const FsFile& file) { return fs_fileFacts(file).value_or(FileFacts{}).id; }
 
@@ -403,7 +405,7 @@ CondValue Rollback::writeAt(FsFile& design, u64 offset, std::span<const u8> byte
         std::ranges::copy(bytes.subspan(done, length), std::span(*block.value).subspan(at - start).begin());
         done += length;
     }
-    if (status.ok() && held_.size() * size_t{kHeldBlock} > kMostHeld) status = spill(design);
+    if (status.ok() && held_.size() * size_t{kHeldBlock} > mostHeld) status = spill(design);
     return design.lastStatus = status;
 }
 
@@ -430,7 +432,7 @@ CondValue Rollback::setEnd(FsFile& design, u64 newSize) {
         if (status.ok()) diskSize_ = end;
     }
     if (status.ok()) size_ = end;
-    if (status.ok() && held_.size() * size_t{kHeldBlock} > kMostHeld) status = spill(design);
+    if (status.ok() && held_.size() * size_t{kHeldBlock} > mostHeld) status = spill(design);
     return design.lastStatus = status;
 }
 
@@ -502,6 +504,8 @@ void rollback_undo(Rollback& rollback, FsFile& design) {
     }
     rollback.reset(State::Undone);
 }
+
+void rollback_setMostHeld(size_t bytes) { mostHeld = bytes; }
 
 void rollback_finish(Rollback& rollback) {
     if (rollback.state_ == Rollback::State::Undone) rollback.reset(Rollback::State::Idle);

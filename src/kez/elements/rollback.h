@@ -136,6 +136,10 @@ void rollback_attach(Rollback& rollback, BlockFile& design);
 // its window. When putting back fails, the rollback is stranded, and every later change fails.
 void rollback_undo(Rollback& rollback, FsFile& design);
 
+// How many bytes of changed blocks are held before they are written. Tests make it small, so that a small command
+// writes what it holds many times.
+void rollback_setMostHeld(size_t bytes);
+
 // Ready for the next command. A stranded rollback stays stranded.
 void rollback_finish(Rollback& rollback);
 
