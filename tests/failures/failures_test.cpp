@@ -2,8 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -442,6 +444,64 @@ struct AfterCut {
 };
 
 // Whatever the disk kept of the steps up to a power cut, the next open makes the design file the old one or the new.
+// What the editor stores while the command runs to its end.
+void recordEdit(EditorFailures& test, const std::function<void()>& edit) {
+    static_cast<void>(test);
+    recorded.clear();
+    fault_setWatcher(record);
+    edit();
+    fault_setWatcher(nullptr);
+}
+
+// The undo needs no room that it does not have: the design file is cut below its old size only as the command's last
+// step, when all that the cut removes is kept, and then only synced.
+TEST_F(EditorFailures, TheDesignFileIsCutOnlyAtTheEnd) {
+    size_t cuts = 0;
+    for (const auto& [commands, design] : kChanges) {
+        SCOPED_TRACE(commands);
+        prepare(design(), commands);
+        recordEdit(*this, [&] { static_cast<void>(edit(kNever)); });
+        const size_t oldSize = before["a.dgn"].size();
+        const auto cut = std::ranges::find_if(recorded, [&](const Stored& stored) {
+            return stored.name == "a.dgn" && stored.step == StoreStep::Resize && stored.offset < oldSize;
+        });
+        if (cut == recorded.end()) continue;
+        ++cuts;
+        for (auto later = cut + 1; later != recorded.end(); ++later) {
+            const bool retires = later->name == "a.dgn-rollback" && later->step == StoreStep::Write &&
+                                 later->offset == 4 && later->bytes.size() == 4;  // the stage
+            EXPECT_TRUE(later->step == StoreStep::Sync || later->step == StoreStep::Remove || retires ||
+                        later->step == StoreStep::Close)
+                << later->name << " " << static_cast<int>(later->step);
+        }
+    }
+    EXPECT_GT(cuts, 0u);
+}
+
+// A change within one 512-byte sector, which a disk writes whole or not at all, goes to the design file alone, in one
+// write; a change of one element whose bytes cross from one sector into the next is kept in the rollback file first.
+TEST_F(EditorFailures, OnlyAChangeWithinOneSectorGoesWithoutTheRollbackFile) {
+    const struct {
+        const char* commands;
+        bool alone;
+    } cases[] = {{"modify color=3 22", true}, {"modify xlow=123456789 21", true}, {"modify xlow=123456789 22", false}};
+    for (const auto& [commands, alone] : cases) {
+        SCOPED_TRACE(commands);
+        prepare(linesDesign(40), commands);
+        recordEdit(*this, [&] { static_cast<void>(edit(kNever)); });
+        const auto ofRollback = [](const Stored& stored) { return stored.name == "a.dgn-rollback"; };
+        EXPECT_EQ(std::ranges::none_of(recorded, ofRollback), alone);
+        if (!alone) continue;
+        std::vector<const Stored*> writes;
+        for (const Stored& stored : recorded) {
+            if (stored.step == StoreStep::Write) writes.push_back(&stored);
+        }
+        ASSERT_EQ(writes.size(), 1u);
+        const u64 first = writes[0]->offset;
+        EXPECT_EQ(first / 512, (first + writes[0]->bytes.size() - 1) / 512);
+    }
+}
+
 class PowerCuts : public EditorFailures {
 protected:
     // Cuts the power after each step of the command, with each kind of what the disk may have kept.
