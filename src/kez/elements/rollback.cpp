@@ -51,11 +51,13 @@ CondValue Rollback::append(std::span<const u8> bytes) {
     return status;
 }
 
-// Appends the batches and syncs them, if there are any.
+// Appends the batches and syncs them, if there are any. When that fails, the design file has not changed there.
 CondValue Rollback::appendBatches(rollback_file::Batches& batches) {
     if (batches.empty()) return kFs<"SUCCESS">;
-    const CondValue status = append(batches.finish());
-    return status.ok() ? fs_fileSync(file_) : status;
+    CondValue status = append(batches.finish());
+    if (status.ok()) status = fs_fileSync(file_);
+    if (!status.ok()) msgFac_signal(kDgn<"NOROLLBACK">, fs_fileGetPath(file_));
+    return status;
 }
 
 // Takes the name for a new rollback file. A spent one in the way is removed first; any other file keeps it, and the
@@ -118,14 +120,7 @@ CondValue Rollback::recordSize(u32 size) {
     return status;
 }
 
-CondValue Rollback::retire() {
-    const ul32 retired{static_cast<u32>(rollback_file::Stage::Retired)};
-    CondValue status = fs_fileWriteAt(file_, offsetof(rollback_file::Header, stage), bytesOf(retired));
-    if (status.ok()) retiredStage_ = true;
-    if (status.ok()) status = fs_fileSync(file_);
-    if (status.ok()) rollback_file::discard(file_);
-    return status;
-}
+CondValue Rollback::retire() { return rollback_file::retire(file_, retiredStage_); }
 
 // ---- Held blocks ----
 
@@ -485,7 +480,7 @@ void rollback_undo(Rollback& rollback, FsFile& design) {
     // open finds nothing to undo and removes it.
     const Outcome<bool> asBefore = rollback_file::isAsBefore(design, rollback.originalSize_, pieces.value);
     if (asBefore.ok() && asBefore.value) {
-        if (!rollback.retiredStage_) static_cast<void>(rollback.retire());
+        static_cast<void>(rollback.retire());
         rollback.reset(State::Undone);
         return;
     }

@@ -215,9 +215,10 @@ void discard(FsFile& file) {
     static_cast<void>(fs_fileClose(file));
 }
 
-CondValue retire(FsFile& file) {
+CondValue retire(FsFile& file, bool& marked) {
     const ul32 retired{static_cast<u32>(Stage::Retired)};
     CondValue status = fs_fileWriteAt(file, offsetof(Header, stage), bytesOf(retired));
+    marked |= status.ok();
     if (status.ok()) status = fs_fileSync(file);
     if (status.ok()) discard(file);
     return status;

@@ -98,7 +98,8 @@ void discard(FsFile& file);
 
 // The rollback file stops counting before it goes, so that no removal that is lost in a power cut can bring it back;
 // and it stays recognisable as one, so that a file that the name leads to and that is not one is never taken for it.
-CondValue retire(FsFile& file);
+// `marked` tells whether its stage says so, synced or not.
+CondValue retire(FsFile& file, bool& marked);
 
 // Opens and locks a file that has the name already. A lock that was taken on a file that its owner had just removed
 // holds nothing, so the name is opened anew; a name that keeps leading elsewhere counts as another's.

@@ -37,7 +37,8 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
     if (design.readOnly) return Recovery::Pending;
     bool changed = false;
     status = applyPieces(design, header.originalSize, pieces.value, changed);
-    if (status.ok()) status = retire(file);
+    bool marked = false;
+    if (status.ok()) status = retire(file, marked);
     if (!status.ok()) return Recovery::Failed;
     return changed ? Recovery::Undone : Recovery::None;
 }

@@ -161,8 +161,11 @@ TEST_F(FailureTest, WhatAFailedCommandSaysOfTheFileIsTrue) {
             const bool stays =
                 printed("DGN-E-CHANGESTAYS: The change could not be undone, and stays whole in <" + path + ">\n");
             ++told[notUndone ? "not undone" : stays ? "stays" : "undone"];
-            if (notUndone) EXPECT_NE(left, *design) << output;
-            if (!notUndone) EXPECT_EQ(left, stays ? changed : *design) << output;
+            if (notUndone) {
+                EXPECT_NE(left, *design) << output;
+            } else {
+                EXPECT_EQ(left, stays ? changed : *design) << output;
+            }
             EXPECT_EQ(run("type 5\n", "", nullptr), 0);
             EXPECT_EQ(printed("KeZ-I-UNDONE"), notUndone) << output;
             EXPECT_EQ(test::readFile("a.dgn"), stays ? changed : *design);

@@ -37,7 +37,7 @@ ByteView view(const std::string& bytes, u32 offset, u32 length) {
 // The pieces that the command keeps: of its first write, then of its second, and the size it gave the file.
 std::string rollbackFile(const Command& command, u32 cutTo) {
     Batches first(kSalt);
-    for (const auto [offset, length] : {std::pair<u32, u32>{500, 12}, {512, 8}, {1000, 4}}) {
+    for (const auto& [offset, length] : {std::pair<u32, u32>{500, 12}, {512, 8}, {1000, 4}}) {
         first.add(offset, PieceKind::Kept, length, checkOf(view(command.written, offset, length)),
                   view(command.old, offset, length));
     }
