@@ -1,6 +1,7 @@
 #include "kez/elements/rollback.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "kez/elements/dgn_messages.h"
@@ -27,6 +28,21 @@ constexpr size_t kJoinGap = sizeof(PieceHeader);
 size_t mostHeld = kMostHeld;
 
 FileId idOf(const FsFile& file) { return fs_fileFacts(file).value_or(FileFacts{}).id; }
+
+// Where the two first differ from `from` on, before `to`; `to` when they do not. Eight bytes at a time, as a
+// command that changes every element changes few bytes of each.
+size_t firstDifference(std::span<const u8> one, std::span<const u8> other, size_t from, size_t to) {
+    for (; from + sizeof(u64) <= to; from += sizeof(u64)) {
+        u64 a = 0;
+        u64 b = 0;
+        std::memcpy(&a, one.data() + from, sizeof a);
+        std::memcpy(&b, other.data() + from, sizeof b);
+        if (a != b) break;
+    }
+    for (; from < to && one[from] == other[from]; ++from) {
+    }
+    return from;
+}
 
 // The parts of a range that none of the pieces covers. The pieces are ascending and apart.
 template <typename Pieces, typename Visit>
@@ -185,18 +201,14 @@ void Rollback::describeChange(u32 begin, std::span<const u8> disk, std::span<con
 
     const size_t count = disk.size();
     for (size_t at = 0; at < count;) {
-        const auto differs = std::mismatch(disk.begin() + static_cast<ptrdiff_t>(at), disk.end(),
-                                           now.begin() + static_cast<ptrdiff_t>(at));
-        at = static_cast<size_t>(differs.first - disk.begin());
+        at = firstDifference(disk, now, at, count);
         if (at == count) break;
         size_t end = at + 1;  // of the run, past its last changed byte
         for (;;) {
             const size_t reach = std::min(count, end + kJoinGap + 1);
-            const auto next =
-                std::mismatch(disk.begin() + static_cast<ptrdiff_t>(end), disk.begin() + static_cast<ptrdiff_t>(reach),
-                              now.begin() + static_cast<ptrdiff_t>(end));
-            if (next.first == disk.begin() + static_cast<ptrdiff_t>(reach)) break;
-            end = static_cast<size_t>(next.first - disk.begin()) + 1;
+            const size_t next = firstDifference(disk, now, end, reach);
+            if (next == reach) break;
+            end = next + 1;
         }
         for (size_t from = at; from < end;) {
             const size_t to = std::min(end, from + kSector - (begin + from) % kSector);
@@ -294,8 +306,8 @@ CondValue Rollback::commitAlone(FsFile& design, bool& done) {
         const Outcome<size_t> read = fs_fileReadAt(design, start, disk);
         if (!read.ok()) return read.status;
         if (read.value != disk.size()) return kFs<"READ">;
-        for (size_t at = 0; at < bytes.size(); ++at) {
-            if (bytes[at] == disk[at]) continue;
+        for (size_t at = firstDifference(bytes, disk, 0, bytes.size()); at < bytes.size();
+             at = firstDifference(bytes, disk, at + 1, bytes.size())) {
             first = first.value_or(static_cast<u32>(start + at));
             last = static_cast<u32>(start + at);
             if (*first / kSector != last / kSector) return kFs<"SUCCESS">;
