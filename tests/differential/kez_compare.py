@@ -31,6 +31,7 @@ DRAWING = "a.dgn"
 QUIET = "quiet.kez"
 SCRIPT = "job.kez"
 FOLDER_MARK = "$DIR"
+PROGRESS_BAR = b" -#\r\b"  # what a progress bar is drawn with
 
 # The prompts that take a line of the script each.
 MAIN_PROMPT = "KeZ> "
@@ -344,6 +345,8 @@ def run_build(kez, folder, data, lines, from_file):
         status, stdout, stderr = done.returncode, done.stdout, done.stderr
     except subprocess.TimeoutExpired as expired:
         status, stdout, stderr = "timeout", expired.stdout or b"", expired.stderr or b""
+    except OSError as error:
+        status, stdout, stderr = f"not run ({error.strerror})", b"", b""
     files = {}
     for path in sorted(folder.rglob("*")):
         if path.is_file():
@@ -401,15 +404,16 @@ def first_writer(lines):
 
 def classes(old, new, lines, from_file):
     """The classes of the differences between two runs: (command word, kind). Standard error has no prompts, and a
-    status or a file none either: they are named after the command whose output differs, or else the first that may
-    write."""
+    status or a file none either: they are named after the command whose output differs, or else, but for standard
+    error, the first that may write."""
     found = []
     at = first_difference(old["stdout"], new["stdout"])
     culprit = command_at(old["stdout"], at, lines, from_file) if at is not None else first_writer(lines)
     if at is not None:
         found.append((culprit, "stdout"))
     if old["stderr"] != new["stderr"]:
-        found.append((culprit, "stderr"))
+        bars = [stream.translate(None, PROGRESS_BAR) for stream in (old["stderr"], new["stderr"])]
+        found.append((culprit if at is not None else "-", "stderr, progress bars" if bars[0] == bars[1] else "stderr"))
     if old["status"] != new["status"]:
         found.append((culprit, f"status {old['status']} -> {new['status']}"))
     for name in sorted(set(old["files"]) | set(new["files"])):
