@@ -286,7 +286,10 @@ class Script:
             name = rng.choice(NAMES)
             writes = [f"write {self.selection()} {rng.choice(('', '/complex', '/expand_complex'))} {self.search()}"
                       for _ in range(rng.randint(1, 2))]
-            return [f"open {mode}{name}", *writes, *(["close"] if rng.random() < 0.6 else [])]
+            # A file to append to is mostly made first.
+            made = [f"open /create {name}", f"write {self.selection()}", "close"] if mode == "/append " and \
+                rng.random() < 0.7 else []
+            return [*made, f"open {mode}{name}", *writes, *(["close"] if rng.random() < 0.6 else [])]
         if choice == "set":
             return [self.setting()]
         if choice == "show":
