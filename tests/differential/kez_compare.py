@@ -17,6 +17,7 @@ run, and what each build printed, answered and left.
 import argparse
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -35,7 +36,8 @@ PROGRESS_BAR = b" -#\r\b"  # what a progress bar is drawn with
 
 # The prompts that take a line of the script each.
 MAIN_PROMPT = "KeZ> "
-DIALOGUE_PROMPTS = ("Patch WTF> ", "Patch WID> ", "Topic? ", "Subtopic? ")
+DIALOGUE_PROMPTS = ("Patch WTF> ", "Patch WID> ", "Topic? ", "Subtopic? ", "Press ENTER for More:")
+PROMPT_PATTERN = re.compile("|".join(re.escape(prompt) for prompt in (MAIN_PROMPT, *DIALOGUE_PROMPTS)))
 
 # The commands that write a file: the first of them names a difference in the files alone.
 WRITERS = ("modify", "delete", "undelete", "remove", "demarcate", "undemarcate", "repair", "patch", "backup", "open",
@@ -369,16 +371,14 @@ def first_difference(old, new):
 
 
 def prompts(text):
-    """How many lines of the script a run has asked for. The main prompt counts where a line begins or another prompt
-    ends, as the examples in help texts are indented; those of the dialogues count anywhere."""
-    count = sum(text.count(prompt) for prompt in DIALOGUE_PROMPTS)
-    counted_end = -1
-    at = text.find(MAIN_PROMPT)
-    while at >= 0:
-        if at == 0 or text[at - 1] == "\n" or at == counted_end:
+    """How many lines of the script a run has asked for. The main prompt counts unless a blank comes before it, as the
+    examples in help texts are indented, or where another prompt ends; those of the dialogues count anywhere."""
+    count, last_end = 0, -1
+    for found in PROMPT_PATTERN.finditer(text):
+        at = found.start()
+        if found.group() != MAIN_PROMPT or at == 0 or text[at - 1] != " " or at == last_end:
             count += 1
-            counted_end = at + len(MAIN_PROMPT)
-        at = text.find(MAIN_PROMPT, at + 1)
+            last_end = found.end()
     return count
 
 
@@ -386,13 +386,13 @@ def command_at(output, at, lines, from_file):
     """The word of the command whose output holds this offset: prompts mark each line read, echoes each line run."""
     text = output[:at].decode("latin-1")
     if from_file:
-        # The first line of the file turns echo on, so each later line is printed before it runs.
+        # The first line of the file turns echo on, so each later line is printed before it runs, unless the command
+        # before has left the screen off. An empty line is skipped, and its echo could be anywhere.
         line, position = -1, 0
         for index in range(1, len(lines)):
-            found = text.find(lines[index] + "\n", position)
-            if found < 0:
-                break
-            line, position = index, found + len(lines[index]) + 1
+            found = text.find(lines[index] + "\n", position) if lines[index] else -1
+            if found >= 0:
+                line, position = index, found + len(lines[index]) + 1
     else:
         line = prompts(text) - 1
     if line < 0:
