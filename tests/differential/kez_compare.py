@@ -371,12 +371,13 @@ def first_difference(old, new):
 
 
 def prompts(text):
-    """How many lines of the script a run has asked for. The main prompt counts unless a blank comes before it, as the
-    examples in help texts are indented, or where another prompt ends; those of the dialogues count anywhere."""
+    """How many lines of the script a run has asked for. A prompt that only blanks put in from the start of its line
+    is an example in a help text, unless another prompt ends there."""
     count, last_end = 0, -1
     for found in PROMPT_PATTERN.finditer(text):
         at = found.start()
-        if found.group() != MAIN_PROMPT or at == 0 or text[at - 1] != " " or at == last_end:
+        indent = text[text.rfind("\n", 0, at) + 1:at]
+        if at == last_end or not indent or indent.strip(" "):
             count += 1
             last_end = found.end()
     return count
@@ -387,12 +388,13 @@ def command_at(output, at, lines, from_file):
     text = output[:at].decode("latin-1")
     if from_file:
         # The first line of the file turns echo on, so each later line is printed before it runs, unless the command
-        # before has left the screen off. An empty line is skipped, and its echo could be anywhere.
+        # before has left the screen off. Most lines end in a comment that names them (see tagged).
         line, position = -1, 0
         for index in range(1, len(lines)):
-            found = text.find(lines[index] + "\n", position) if lines[index] else -1
+            echo = "\n" + lines[index] + "\n"
+            found = ("\n" + text).find(echo, position) if lines[index] else -1
             if found >= 0:
-                line, position = index, found + len(lines[index]) + 1
+                line, position = index, found + len(echo) - 1
     else:
         line = prompts(text) - 1
     if line < 0:
@@ -430,6 +432,14 @@ def classes(old, new, lines, from_file):
     return found
 
 
+def tagged(lines):
+    """The lines of a command file, each with a comment of its number, so that its echo is found in the output and
+    no text that a command prints is taken for it. Help would take the comment for a topic, and an empty line is
+    skipped."""
+    return [f"{line} ! @{index}" if line and not line.startswith("help") else line
+            for index, line in enumerate(lines, 1)]
+
+
 def run_case(options, index):
     """Answers the classes of the case's differences; an empty list when both builds agree."""
     worker = Path(options.scratch) / f"worker-{os.getpid()}"
@@ -437,7 +447,7 @@ def run_case(options, index):
     worker.mkdir(parents=True, exist_ok=True)
     data, story, lines, from_file = make_case(options.seed, index, samples)
     if from_file:
-        lines = ["set output /echo", *lines]
+        lines = ["set output /echo", *tagged(lines)]
     folder = worker / "case"
     old = run_build(options.old, folder, data, lines, from_file)
     new = run_build(options.new, folder, data, lines, from_file)
