@@ -61,7 +61,8 @@ std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
         kez_reportOpenError(path, status);
         return nullptr;
     }
-    // A first element that is no file header has been reported as it was read; the file is open all the same.
+    // A first element that is no file header has been reported as it was read, and one that cannot be read is reported
+    // here; the file is open all the same.
     if (const CondValue first = designFile_rewind(file->design); designFile_readFailed(first)) msgFac_signal(first);
     return file;
 }
