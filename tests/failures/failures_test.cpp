@@ -381,6 +381,30 @@ TEST_F(EditorFailures, AFailedReadUndoesTheCommand) {
     }
 }
 
+// A failed read of the design file that breaks off a write to the output design file fails the run: the output holds
+// only the elements before it. Where the run succeeds, the output is whole.
+TEST_F(EditorFailures, AWriteThatAReadBreaksOffFailsTheRun) {
+    before = {{"a.dgn", std::string(mixedTexts().chars())}, {"a.kez", "open x.dgn\nwrite whole\nclose\nexit\n"}};
+    restore(before);
+    ASSERT_EQ(Misread::during(kNever).status, 0);
+    const std::string whole = readFile("x.dgn");
+    const int reads = Misread::readsSeen;
+    int failed = 0;
+    for (int read = 0; read < reads; ++read) {
+        SCOPED_TRACE("read " + std::to_string(read));
+        restore(before);
+        const Outcome outcome = Misread::during(read);
+        EXPECT_NE(outcome.output.find("FS-E-IO"), std::string::npos) << outcome.output;
+        if (outcome.status == 0) {
+            EXPECT_EQ(readFile("x.dgn"), whole) << outcome.output;
+        } else {
+            EXPECT_EQ(outcome.status, 1);
+            ++failed;
+        }
+    }
+    EXPECT_GT(failed, 0);
+}
+
 // A repair gathers its changes of size: cutting out a thousand linkages that no flag owns stores about as often as
 // cutting out the first and the last, since the rest of the file moves once.
 TEST_F(EditorFailures, ARepairMovesTheRestOfTheFileOnce) {

@@ -25,6 +25,7 @@ struct Editor {
 
     bool running = true;
     bool writeFailed = false;  // for the exit status
+    bool readFailed = false;   // a command file could not be read to its end, so the run fails
 };
 
 }  // namespace qrx::kez

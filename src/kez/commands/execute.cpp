@@ -72,7 +72,10 @@ bool runFileLine(Editor& editor, std::string_view line) {
 void runFileLines(Editor& editor, TextStream& stream) {
     while (isRunning(editor) && !editor.commandFiles.overflowed) {
         const Outcome<std::string> line = fs_streamGetLine(stream);
-        if (!line.ok() && line.status != kFs<"EOF">) msgFac_signal(line.status);
+        if (!line.ok() && line.status != kFs<"EOF">) {
+            msgFac_signal(line.status);
+            editor.readFailed = true;
+        }
         if (!line.ok() || !runFileLine(editor, line.value)) return;
     }
 }
@@ -103,6 +106,7 @@ void cmd_runFile(Editor& editor, const FsSpec& spec) {
     TextStream stream;
     if (const CondValue status = fs_streamOpen(stream, spec); !status.ok()) {
         msgFac_signal(status);
+        editor.readFailed = true;
         return;
     }
     OptionFlags& options = editor.settings.defaults.options;

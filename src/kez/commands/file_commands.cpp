@@ -1,6 +1,7 @@
 #include "kez/commands/file_commands.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "kez/commands/editor_messages.h"
@@ -148,6 +149,10 @@ void cmd_write(Editor& editor, const Selection& selection) {
         return;
     }
     Tally written(kKez<"WRITTEN">, kKez<"WRITETOTAL">);
+    // A walk that a failed read of the design file broke off has not written all that was asked: the elements before
+    // it stay written and are counted, and the run fails.
+    DesignFile& design = editor.file->design;
+    design.readStatus = kSuccess;
     const CondValue ending = search_forEach(*editor.file, selection, Purpose::Look, [&](const ElementContext& element) {
         if (element.isEndOfDesign()) return kSuccess;
         const CondValue status = cmd_writeOutputElement(*editor.output, element);
@@ -158,6 +163,7 @@ void cmd_write(Editor& editor, const Selection& selection) {
         }
         return status;
     });
+    if (!std::exchange(design.readStatus, std::nullopt).value_or(kSuccess).ok()) editor.writeFailed = true;
     if (checkWritten(editor, cmd_flushOutputFile(*editor.output))) {
         search_end(*editor.file, ending);
         written.printTotalApart();

@@ -68,12 +68,12 @@ void kez_initialize(Editor& editor, TermRequest terminal) {
     term_catchInterrupt();
 }
 
-// False when anything, now or earlier, could not be written.
+// False when anything, now or earlier, could not be written, or a command file could not be read.
 bool closeDown(Editor& editor) {
     term_beginCloseDown();
     const bool designWritten = !editor.file || kez_closeEditedFile(*editor.file);
     cmd_close(editor);
-    return term_close() && designWritten && !editor.writeFailed;
+    return term_close() && designWritten && !editor.writeFailed && !editor.readFailed;
 }
 
 int runEditor(const CommandLine& line) {
