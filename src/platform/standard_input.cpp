@@ -50,6 +50,7 @@ Arrival StandardInput::receive() {
     std::array<char, kReadSize> bytes{};
     const ssize_t count = ::read(STDIN_FILENO, bytes.data(), bytes.size());
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return Arrival::Nothing;
+    if (count < 0) failure_ = SystemError::last();
     if (count <= 0) return Arrival::End;
     buffer_.erase(0, consumed_).append(bytes.data(), static_cast<size_t>(count));
     consumed_ = 0;

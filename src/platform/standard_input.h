@@ -8,6 +8,7 @@
 
 #include "platform/integers.h"
 #include "platform/streams.h"
+#include "platform/system_error.h"
 
 namespace qrx {
 
@@ -28,6 +29,9 @@ public:
 
     bool isTerminal() const;
 
+    // The failure of the read that ended the input, which is otherwise taken for its end; none when it ended.
+    SystemError failure() const { return failure_; }
+
     // Takes a text as all the input that there is, in place of the system's; none ends that.
     void divert(std::optional<std::string_view> text, StreamKind kind = StreamKind::Other);
 
@@ -37,6 +41,7 @@ private:
     std::string buffer_;
     size_t consumed_ = 0;
     bool diverted_ = false;
+    SystemError failure_{};
     StreamKind kind_ = StreamKind::Other;
 };
 

@@ -129,6 +129,11 @@ void cmd_promptLoop(Editor& editor) {
             static_cast<void>(cmd_execute(editor, *line));
         } else if (!term_interrupted()) {
             editor.running = false;
+            // The commands that a failed read of standard input lost are not run, and the run fails.
+            if (const CondValue failure = term_inputFailure(); !failure.ok()) {
+                msgFac_signal(failure);
+                editor.readFailed = true;
+            }
         }
     }
 }

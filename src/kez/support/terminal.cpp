@@ -3,10 +3,12 @@
 #include <csignal>
 #include <utility>
 
+#include "kez/support/fs_status.h"
 #include "kez/support/term_route.h"
 #include "kez/support/text_stream.h"
 #include "kez/support/text_window.h"
 #include "platform/interrupts.h"
+#include "platform/standard_input.h"
 
 namespace qrx::kez {
 namespace {
@@ -131,6 +133,11 @@ std::optional<int> term_exitRequest() {
 bool term_mayAsk() { return terminal().route->hasTypist(); }
 
 bool term_mayPage() { return terminal().route->isDialogue(); }
+
+CondValue term_inputFailure() {
+    const SystemError failure = stream_in().failure();
+    return failure ? fs_statusFromErrno(failure.number) : kFs<"SUCCESS">;
+}
 
 std::optional<std::string> term_gets() {
     std::optional<std::string> line = readWith(&TermRoute::readLine);

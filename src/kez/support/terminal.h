@@ -72,6 +72,9 @@ bool term_mayAsk();
 // Whether output may wait for Enter: someone also reads it as it comes.
 bool term_mayPage();
 
+// The failure of a read of standard input that ended it, or SUCCESS: an end of input that a failure made.
+CondValue term_inputFailure();
+
 inline constexpr size_t kMaxCommandLength = 255;
 
 // Reads one line, without its end. One of more than 4095 characters is refused with a notice and reads as empty.
