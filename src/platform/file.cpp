@@ -236,6 +236,7 @@ Transfer File::writeAt(u64 offset, std::span<const u8> bytes) {
 }
 
 Transfer File::read(std::span<u8> buffer) {
+    if (SystemError fault = fault_beforeRead(descriptor_)) return {0, fault};
     return transferAll(buffer.size(),
                        [&](size_t done) { return ::read(descriptor_, buffer.data() + done, buffer.size() - done); });
 }

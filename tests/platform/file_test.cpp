@@ -1,9 +1,13 @@
 #include "platform/file.h"
 
+#include <sys/stat.h>
+
+#include <array>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "platform/faults.h"
 #include "platform/process.h"
 #include "support/scratch.h"
 
@@ -30,6 +34,32 @@ TEST(File, OneWriterAtATimeHoldsTheLock) {
     EXPECT_TRUE(second.lockForWriting());
     EXPECT_FALSE(first.close());
     EXPECT_FALSE(second.lockForWriting());
+}
+
+// A test makes the reads of one open file fail, by either way of reading, and leaves the others alone.
+TEST(File, TheReadSeamFailsEitherWayOfReadingTheFileThatItNames) {
+    const ScratchFolder folder;
+    writeFile("struck", "abcd");
+    writeFile("spared", "efgh");
+    File struck;
+    File spared;
+    ASSERT_FALSE(struck.open("struck", OpenMode::Read));
+    ASSERT_FALSE(spared.open("spared", OpenMode::Read));
+    static ino_t target = 0;
+    struct stat status {};
+    ASSERT_EQ(stat("struck", &status), 0);
+    target = status.st_ino;
+    fault_setReadHook([](int descriptor) {
+        struct stat of {};
+        return fstat(descriptor, &of) == 0 && of.st_ino == target ? SystemError{EIO} : SystemError{};
+    });
+    std::array<u8, 4> bytes{};
+    EXPECT_EQ(struck.read(bytes).error.number, EIO);
+    EXPECT_EQ(struck.readAt(0, bytes).error.number, EIO);
+    EXPECT_EQ(spared.read(bytes).count, 4u);
+    EXPECT_EQ(spared.readAt(0, bytes).count, 4u);
+    fault_setReadHook(nullptr);
+    EXPECT_EQ(struck.read(bytes).count, 4u);
 }
 
 TEST(Path, TheSystemSaysWhichNamesAreOneFile) {
