@@ -80,7 +80,7 @@ void designFile_undoCommand(DesignFile& file) {
     const u32 number = std::max(file.current.number(), u32{1});
     BlockFile& window = file.records.data;
     fs_blockClearDirty(window);
-    static_cast<void>(fs_blockUnload(window));
+    static_cast<void>(fs_blockUnload(window));  // a window with nothing to write back is let go without fail
     rollback_undo(file.rollback, designFile_fsFile(file));
     if (file.rollback.state() == Rollback::State::Stranded) {
         const std::string path = fs_fileGetPath(designFile_fsFile(file));
