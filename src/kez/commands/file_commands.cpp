@@ -78,13 +78,12 @@ std::optional<OutputFile> createOutput(Editor& editor, const FsSpec& spec) {
     return checkWritten(editor, created.status) ? std::optional(std::move(created.value)) : std::nullopt;
 }
 
-// A file that is refused leaves the open one open.
+// A file that is refused leaves the open one open. The open one is whole on the disk between commands, so it is
+// closed first when it is the file to append to, which it would otherwise keep away as it keeps every other writer.
 std::optional<OutputFile> appendToOutput(Editor& editor, const FsSpec& spec) {
+    if (editor.output && fs_specSameFile(spec, editor.output->block.file.spec)) cmd_close(editor);
     Outcome<OutputFile> opened = cmd_appendOutputFile(editor.file->design, spec);
-    if (!opened.ok()) {
-        msgFac_signal(opened.status);
-        return std::nullopt;
-    }
+    if (!checkWritten(editor, opened.status)) return std::nullopt;
     cmd_close(editor);
     return std::move(opened.value);
 }
