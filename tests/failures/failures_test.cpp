@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -384,9 +385,20 @@ std::string nameOf(const StoreEvent& event) {
     return fs::read_symlink("/proc/self/fd/" + std::to_string(event.descriptor)).filename().string();
 }
 
+// A file that was made without a name keeps the name that the system made up for its descriptor after it is linked,
+// so what was stored under that is the linked name's.
 void record(const StoreEvent& event) {
-    const std::string name = nameOf(event);
-    if (name != "a.dgn" && name != "a.dgn-rollback") return;
+    static std::map<std::string, std::string> linked;
+    if (recorded.empty()) linked.clear();
+    const std::string seen = nameOf(event);
+    if (event.step == StoreStep::Link) {
+        linked[seen] = fs::path(event.path).filename().string();
+        for (Stored& stored : recorded) {
+            if (stored.name == seen) stored.name = linked[seen];
+        }
+    }
+    const std::string name = linked.contains(seen) ? linked[seen] : seen;
+    if (name != "a.dgn" && name != "a.dgn-rollback" && !name.starts_with('#')) return;
     recorded.push_back({event.step, name, event.offset, std::string(ByteView(event.bytes).chars())});
 }
 
@@ -411,11 +423,14 @@ struct AfterCut {
 
     AfterCut(std::string_view name, std::string_view initial, size_t count, Kept kept)
         : exists(!initial.empty()), contents(initial) {
+        // A file that was made without a name has one from its link on.
+        const bool linked = std::ranges::any_of(
+            recorded, [&](const Stored& stored) { return stored.name == name && stored.step == StoreStep::Link; });
         std::vector<const Stored*> pending;
         for (size_t i = 0; i < count; ++i) {
             const Stored& stored = recorded[i];
             if (stored.name != name) continue;
-            exists = true;
+            exists |= !linked || stored.step == StoreStep::Link;
             if (stored.step == StoreStep::Remove) removed = true;
             if (stored.step == StoreStep::Write || stored.step == StoreStep::Resize) pending.push_back(&stored);
             if (stored.step != StoreStep::Sync) continue;

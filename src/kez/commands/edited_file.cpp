@@ -15,8 +15,8 @@ CondValue openForWritingOrReading(EditedFile& file, bool& inUse) {
     FsFile& data = designFile_fsFile(file.design);
     data.spec = file.spec;
     const CondValue status = designFile_open(file.design);
-    if (status != kFs<"NOACCESS"> && status != kFs<"LOCKED">) return status;
-    inUse = status == kFs<"LOCKED"> && file.design.recovery != Recovery::Suspect;
+    inUse = status == kFs<"LOCKED"> || status == kDgn<"BUSY">;
+    if (!inUse && status != kFs<"NOACCESS"> && status != kDgn<"SUSPECTROLLBACK">) return status;
     data.readOnly = true;
     const CondValue reopened = designFile_open(file.design);
     if (reopened.ok()) msgFac_signal(kKez<"OPENREAD">, fs_specFullPath(file.spec));

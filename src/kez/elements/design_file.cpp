@@ -95,8 +95,8 @@ CondValue designFile_open(DesignFile& file) {
     }
     CondValue recovered;
     file.recovery = rollback_recover(designFile_fsFile(file), recovered);
-    const bool mayNotWrite = file.recovery == Recovery::Busy || file.recovery == Recovery::Suspect;
-    if (mayNotWrite && !designFile_isReadOnly(file)) recovered = kFs<"LOCKED">;
+    if (!designFile_isReadOnly(file) && file.recovery == Recovery::Busy) recovered = kDgn<"BUSY">;
+    if (!designFile_isReadOnly(file) && file.recovery == Recovery::Suspect) recovered = kDgn<"SUSPECTROLLBACK">;
     if (!recovered.ok()) {
         fs_fileClose(designFile_fsFile(file));
         return recovered;

@@ -93,11 +93,11 @@ CondValue keep(Rollback& rollback, FsFile& design, ByteRange range) {
 
 // Takes the name for a new rollback file. A spent one in the way is removed first; any other file keeps it, and the
 // change fails.
-CondValue takeName(Rollback& rollback, const FsFile& design, const std::string& path) {
+CondValue takeName(Rollback& rollback, const FsFile& design, const std::string& path, const Header& first) {
     constexpr int kTries = 2;  // the second after a spent one has been removed
     for (int attempt = 0; attempt < kTries; ++attempt) {
         rollback.file = {.spec = fs_specSplit(path)};
-        const CondValue status = fs_fileCreateLike(rollback.file, design);
+        const CondValue status = fs_fileCreateLike(rollback.file, design, bytesOf(first));
         if (status != kFs<"EXISTS">) return status;
 
         FsFile present{.spec = fs_specSplit(path)};
@@ -114,17 +114,17 @@ CondValue takeName(Rollback& rollback, const FsFile& design, const std::string& 
     return kFs<"EXISTS">;
 }
 
-// Makes the rollback file, with its header on the disk, and its name in the folder.
+// Makes the rollback file, with its header on the disk, and its name in the folder. The name appears with the header,
+// so that no crash leaves it to an empty file, which would be the user's.
 CondValue createFile(Rollback& rollback, FsFile& design) {
     const std::string path = rollback_pathOf(design);
-    CondValue status = takeName(rollback, design, path);
-    const bool made = status.ok();
-    if (status.ok()) status = fs_fileLock(rollback.file);
-    rollback.fileEnd = 0;
     rollback.kept.clear();
     rollback.designId = idOf(design);
-    if (status.ok()) status = append(rollback, bytesOf(headerOf(rollback)));
-    if (status.ok()) status = fs_fileSync(rollback.file);
+    const Header header = headerOf(rollback);
+    rollback.fileEnd = sizeof header;
+    CondValue status = takeName(rollback, design, path, header);
+    const bool made = status.ok();
+    if (status.ok()) status = fs_fileLock(rollback.file);
     if (status.ok()) status = fs_statusFromErrno(path_syncDirectoryOf(path).number);
     if (status.ok()) return status;
     if (made) discard(rollback.file);

@@ -8,11 +8,14 @@ using namespace rollback_file;
 Recovery rollback_recover(FsFile& design, CondValue& status) {
     status = kFs<"SUCCESS">;
     FsFile file{.spec = fs_specSplit(rollback_pathOf(design)), .readOnly = design.readOnly};
+    // No stopped command's rollback file comes or goes while the design file is held, so a name that leads to nothing
+    // that stays there holds nothing to undo. What a later look finds there is met by the next open or change.
     const CondValue opened = openLocked(file);
+    if (opened == kFs<"NOFILE">) return Recovery::None;
     if (opened == kFs<"LOCKED">) return Recovery::Busy;
-    if (opened == kFs<"NOACCESS">) return Recovery::Suspect;  // a link, even to nothing, or another's unreadable file
+    // A link, even to nothing, a directory, a socket, or another's file that may not be read.
+    if (opened == kFs<"NOACCESS"> || opened == kFs<"ERROR">) return Recovery::Suspect;
     if (!opened.ok()) {
-        if (!fs_fileExists(file).ok()) return Recovery::None;  // its owner has finished with it
         status = opened;
         return design.readOnly ? Recovery::Pending : Recovery::Failed;
     }

@@ -333,8 +333,9 @@ TEST_F(FailureTest, AFileOpenForWritingKeepsEveryOtherWriterAway) {
 TEST_F(FailureTest, ARollbackFileThatWasCutShortIsRemoved) {
     removeWithoutEnding(5);
     const std::string whole = test::readFile("a.dgn-rollback");
-    // Killed before its first sync, when the design file had not been touched: it ends in mid-header, or in mid-run.
-    for (const size_t length : {size_t{0}, size_t{7}, size_t{20}, whole.size() - 1}) {
+    // Killed before its first sync, when the design file had not been touched: it ends in mid-header, where the file
+    // system made it under its name, or in mid-run.
+    for (const size_t length : {size_t{7}, size_t{20}, whole.size() - 1}) {
         test::writeFile("a.dgn", sound);
         test::writeFile("a.dgn-rollback", whole.substr(0, length));
         EXPECT_EQ(run("type 5\n", "", nullptr), 0);
