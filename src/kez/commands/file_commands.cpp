@@ -147,16 +147,22 @@ void cmd_write(Editor& editor, const Selection& selection) {
         return;
     }
     Tally written(kKez<"WRITTEN">, kKez<"WRITETOTAL">);
+    bool failed = false;  // to store: the command leaves the file as it found it
     const CondValue ending = search_forEach(*editor.file, selection, Purpose::Look, [&](const ElementContext& element) {
         if (element.isEndOfDesign()) return kSuccess;
         const CondValue status = cmd_writeOutputElement(*editor.output, element);
         if (status.ok()) {
             written.add(element.number());
         } else if (status != kFs<"EOF">) {
-            editor.writeFailed = true;
+            editor.writeFailed = failed = true;
         }
         return status;
     });
+    if (failed) {
+        cmd_undoOutputFile(*editor.output);
+        search_end(*editor.file, ending);
+        return;
+    }
     if (checkWritten(editor, cmd_flushOutputFile(*editor.output))) {
         search_end(*editor.file, ending);
         written.printTotalApart();

@@ -46,18 +46,32 @@ CondValue survey(OutputFile& output) {
     return status == kDgn<"EOD"> ? kSuccess : status;
 }
 
+// What a stopped command left beside a file that is about to be emptied is put back first, or it would later be put
+// into the new contents. A rollback file that may not be put back keeps the file from being written.
+CondValue recoverBeforeEmptying(FsFile& file) {
+    CondValue status;
+    switch (rollback_recover(file, status)) {
+    case Recovery::Busy: return kDgn<"BUSY">;
+    case Recovery::Suspect: return kDgn<"SUSPECTROLLBACK">;
+    default: return status;
+    }
+}
+
 // An output file is written for as long as it is open, so it keeps other writers away as the design file does. A file
 // that another editor has open for writing is neither emptied nor written.
 CondValue openHeld(OutputFile& output, bool emptied) {
     FsFile& file = output.block.file;
     CondValue status = emptied ? fs_fileOpenOrCreate(file) : fs_blockOpen(output.block);
     if (status.ok()) status = fs_fileHoldForWriting(file);
+    if (status.ok() && emptied) status = recoverBeforeEmptying(file);
     if (status.ok() && emptied) status = fs_fileSetEnd(file, 0);
+    if (status.ok()) rollback_attach(*output.rollback, output.block);
     if (!status.ok()) fs_fileClose(file);
     return status;
 }
 
 CondValue putWholeElement(OutputFile& output, const ElementContext& element) {
+    rollback_noteWrite(*output.rollback, Written::OneElement);
     if (element.bytes().size() == element.size())
         return fs_blockPut(output.block, output.contents.end, element.bytes());
     std::vector<u8> bytes(element.size());
@@ -76,20 +90,14 @@ CondValue putHeaderElements(OutputFile& output, DesignFile& source) {
     return kSuccess;
 }
 
+// The marker and the elements before it reach the disk together, and then the rollback file goes.
 CondValue storeWithMarker(OutputFile& output) {
     OutputContents& contents = output.contents;
     contents.fileSize = std::max(contents.fileSize, contents.end + kWordSize);
-    const CondValue status = fs_blockPut(output.block, contents.end, bytesOf(ul16(kEndOfDesignWord)));
-    return status.ok() ? fs_blockFlush(output.block) : status;
-}
-
-// This needs no room, so a full disk does not leave the file without its marker. Opening it anew drops what waits in
-// the window. The failure that has led here is the one to report.
-void takeBackUnflushed(OutputFile& output) {
-    output.contents = output.flushed;
-    if (openHeld(output, false).ok() && storeWithMarker(output).ok()) {
-        static_cast<void>(fs_blockSetEnd(output.block, output.contents.fileSize));
-    }
+    CondValue status = fs_blockPut(output.block, contents.end, bytesOf(ul16(kEndOfDesignWord)));
+    if (status.ok()) status = fs_blockFlush(output.block);
+    if (status.ok()) status = fs_blockTakeWriteBackFailure(output.block);
+    return status.ok() ? rollback_commit(*output.rollback, output.block) : status;
 }
 
 }  // namespace
@@ -126,10 +134,20 @@ CondValue cmd_flushOutputFile(OutputFile& output) {
     const CondValue status = storeWithMarker(output);
     if (status.ok()) {
         output.flushed = output.contents;
+        rollback_finish(*output.rollback);
     } else {
-        takeBackUnflushed(output);
+        cmd_undoOutputFile(output);
     }
     return status;
+}
+
+void cmd_undoOutputFile(OutputFile& output) {
+    output.contents = output.flushed;
+    rollback_undo(*output.rollback, output.block);
+    if (output.rollback->state == Rollback::State::Stranded) {
+        msgFac_signal(kDgn<"UNDOFAILED">, fs_fileGetPath(output.block.file));
+    }
+    rollback_finish(*output.rollback);
 }
 
 CondValue cmd_closeOutputFile(OutputFile& output) { return fs_blockClose(output.block); }
