@@ -1,5 +1,7 @@
 #include "kez/commands/edited_file.h"
 
+#include <utility>
+
 #include "kez/commands/editor_messages.h"
 #include "kez/commands/reports.h"
 #include "kez/support/progress.h"
@@ -10,29 +12,36 @@ namespace {
 
 constexpr size_t kBannerIndent = 18;
 
-// `inUse` tells whether another writer holds the file.
-CondValue openForWritingOrReading(EditedFile& file, bool& inUse) {
+// Why the file could not be opened for writing, if it could not: `refused`.
+CondValue openForWritingOrReading(EditedFile& file, CondValue& refused) {
     FsFile& data = designFile_fsFile(file.design);
     data.spec = file.spec;
-    const CondValue status = designFile_open(file.design);
-    inUse = status == kFs<"LOCKED"> || status == kDgn<"BUSY">;
-    if (!inUse && status != kFs<"NOACCESS"> && status != kDgn<"SUSPECTROLLBACK">) return status;
+    refused = designFile_open(file.design);
+    const bool readable = refused == kFs<"NOACCESS"> || refused == kFs<"LOCKED"> || refused == kDgn<"BUSY"> ||
+                          refused == kDgn<"SUSPECTROLLBACK">;
+    if (!readable) return std::exchange(refused, kSuccess);
     data.readOnly = true;
     const CondValue reopened = designFile_open(file.design);
     if (reopened.ok()) msgFac_signal(kKez<"OPENREAD">, fs_specFullPath(file.spec));
     return reopened;
 }
 
-void reportRecovery(DesignFile& design, bool inUse, const std::string& path) {
+// What kept the file from being opened for writing is told, also when it has gone by the time it was opened for
+// reading.
+void reportRecovery(DesignFile& design, CondValue refused, const std::string& path) {
+    const std::string rollbackPath = rollback_pathOf(designFile_fsFile(design));
+    bool inUse = refused == kFs<"LOCKED"> || refused == kDgn<"BUSY">;
+    bool suspect = refused == kDgn<"SUSPECTROLLBACK">;
     switch (design.recovery) {
     case Recovery::None:
     case Recovery::Foreign: break;  // a change that needs the name says so
-    case Recovery::Suspect: msgFac_signal(kKez<"ALIENROLLBACK">, rollback_pathOf(designFile_fsFile(design))); break;
+    case Recovery::Suspect: suspect = true; break;
     case Recovery::Undone: msgFac_signal(kKez<"UNDONE">, path); break;
     case Recovery::Pending: msgFac_signal(kKez<"UNFINISHED">, path); break;
     case Recovery::Failed: msgFac_signal(kKez<"NOTUNDONE">, path); break;
     case Recovery::Busy: inUse = true; break;
     }
+    if (suspect) msgFac_signal(kKez<"ALIENROLLBACK">, rollbackPath);
     if (inUse) msgFac_signal(kKez<"INUSE">, path);
 }
 
@@ -46,9 +55,9 @@ std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
     }
     auto file = std::make_unique<EditedFile>();
     file->spec = spec;
-    bool inUse = false;
-    const CondValue status = openForWritingOrReading(*file, inUse);
-    reportRecovery(file->design, inUse, path);
+    CondValue refused = kSuccess;
+    const CondValue status = openForWritingOrReading(*file, refused);
+    reportRecovery(file->design, refused, path);
     if (!status.ok()) {
         kez_reportOpenError(path, status);
         return nullptr;

@@ -10,7 +10,14 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
     FsFile file{.spec = fs_specSplit(rollback_pathOf(design)), .readOnly = design.readOnly};
     // No stopped command's rollback file comes or goes while the design file is held, so a name that leads to nothing
     // that stays there holds nothing to undo. What a later look finds there is met by the next open or change.
-    const CondValue opened = openLocked(file);
+    CondValue opened = openLocked(file);
+    // One that may be read but not written is still told for what it is. A stopped command's cannot be retired, so it
+    // is not put back, or the next open would put it back again over what came since.
+    const bool mayRetire = opened != kFs<"NOACCESS">;
+    if (!mayRetire && !design.readOnly) {
+        file.readOnly = true;
+        opened = openLocked(file);
+    }
     if (opened == kFs<"NOFILE">) return Recovery::None;
     if (opened == kFs<"LOCKED">) return Recovery::Busy;
     // A link, even to nothing, a directory, a socket, or another's file that may not be read.
@@ -30,6 +37,7 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
     case Found::Live: break;
     }
     if (design.readOnly) return Recovery::Pending;
+    if (!mayRetire) return Recovery::Suspect;
     bool changed = false;
     status = applyRuns(file, design, header, changed);
     if (status.ok()) status = retire(file);
