@@ -83,6 +83,7 @@ std::optional<OutputFile> createOutput(Editor& editor, const FsSpec& spec) {
 std::optional<OutputFile> appendToOutput(Editor& editor, const FsSpec& spec) {
     if (editor.output && fs_specSameFile(spec, editor.output->block.file.spec)) cmd_close(editor);
     Outcome<OutputFile> opened = cmd_appendOutputFile(editor.file->design, spec);
+    if (opened.value.recovery == Recovery::Undone) msgFac_signal(kKez<"UNDONE">, fs_specFullPath(spec));
     if (!checkWritten(editor, opened.status)) return std::nullopt;
     cmd_close(editor);
     return std::move(opened.value);

@@ -34,6 +34,7 @@ CondValue survey(OutputFile& output) {
     DesignFile target;
     designFile_fsFile(target).spec = output.block.file.spec;
     CondValue status = designFile_open(target);
+    output.recovery = target.recovery;
     if (status.ok()) status = designFile_rewind(target);
     if (status.ok() && designFile_isCellLibrary(target) != output.isCellLibrary) return kDgn<"ETYPFTYP">;
     if (status.ok() && target.header.is3d != output.is3d) return kDgn<"ETYPDIM">;

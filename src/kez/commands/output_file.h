@@ -23,7 +23,8 @@ struct OutputFile {
     bool is3d = false;
     bool isCellLibrary = false;
     OutputContents contents;
-    OutputContents flushed;                                             // what is known to be on the disk
+    OutputContents flushed;              // what is known to be on the disk
+    Recovery recovery = Recovery::None;  // what the open for appending found of a write that had been stopped
     std::unique_ptr<Rollback> rollback = std::make_unique<Rollback>();  // between the window and the file
 };
 
