@@ -148,20 +148,20 @@ void cmd_write(Editor& editor, const Selection& selection) {
         return;
     }
     Tally written(kKez<"WRITTEN">, kKez<"WRITETOTAL">);
-    bool failed = false;  // to store: the command leaves the file as it found it
+    CondValue failure = kSuccess;  // to store: the command leaves the file as it found it
     const CondValue ending = search_forEach(*editor.file, selection, Purpose::Look, [&](const ElementContext& element) {
         if (element.isEndOfDesign()) return kSuccess;
         const CondValue status = cmd_writeOutputElement(*editor.output, element);
         if (status.ok()) {
             written.add(element.number());
         } else if (status != kFs<"EOF">) {
-            editor.writeFailed = failed = true;
+            failure = status;
         }
         return status;
     });
-    if (failed) {
+    if (!failure.ok()) {
         cmd_undoOutputFile(*editor.output);
-        search_end(*editor.file, ending);
+        checkWritten(editor, failure);
         return;
     }
     if (checkWritten(editor, cmd_flushOutputFile(*editor.output))) {

@@ -146,6 +146,7 @@ CondValue cmd_flushOutputFile(OutputFile& output) {
 
 void cmd_undoOutputFile(OutputFile& output) {
     output.contents = output.flushed;
+    static_cast<void>(fs_blockTakeWriteBackFailure(output.block));  // the command's, which has been reported
     rollback_undo(*output.rollback, output.block);
     if (output.rollback->state == Rollback::State::Stranded) {
         msgFac_signal(kDgn<"UNDOFAILED">, fs_fileGetPath(output.block.file));

@@ -93,6 +93,23 @@ TEST_F(FailureTest, AFullDiskIsReportedAndNeverCountsAsASuccess) {
     }
 }
 
+// A write into the output file that fails in its middle leaves the file as it was, and the next write goes on from
+// there.
+TEST_F(FailureTest, AWriteThatFailsLeavesTheOutputFileAsItWas) {
+    test::writeFile("a.dgn", test::linesDesign(3000).chars());
+    test::writeFile("b.ext", sound);
+    ASSERT_EQ(run("open/append b\nwrite 4\n", "", nullptr), 0) << output;
+    const std::string expected = test::readFile("b.ext");
+    test::writeFile("b.ext", sound);
+    static int resizes = 0;
+    fault_setHook([](StoreStep step) { return SystemError{step == StoreStep::Resize && ++resizes == 2 ? ENOSPC : 0}; });
+    EXPECT_EQ(run("open/append b\nwrite whole\nwrite 4\n", "", nullptr), 1);
+    fault_setHook(nullptr);
+    EXPECT_TRUE(printed("KeZ> FS-E-DISKFULL: Disk full\nKeZ> \nTotal of 1 element written\n")) << output;
+    EXPECT_EQ(test::readFile("b.ext"), expected);
+    EXPECT_FALSE(path_exists("b.ext-rollback"));
+}
+
 // The disk fills up in the middle of a change, and stays full, so that putting the kept bytes back fails too. The
 // editor says that the change is not undone, and the next open undoes it.
 TEST_F(FailureTest, AnUndoThatFailsIsToldAndLeftToTheNextOpen) {
