@@ -113,7 +113,7 @@ public:
     SystemError copyPermissionsFrom(std::string_view path);
 
 private:
-    SystemError linkAs(const std::string& native);  // gives a file without a name its first
+    SystemError linkAs(const std::string& native);  // gives a file that was made without a name its first one
 
     int descriptor_ = -1;
     bool written_ = false;  // only then can closing lose anything

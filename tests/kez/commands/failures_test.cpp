@@ -322,7 +322,9 @@ TEST_F(FailureTest, ARollbackFileIsPutBackOnlyWhenAllWhoCouldHaveWrittenItMayWri
         EXPECT_EQ(printed("KeZ-I-UNDONE: File <" + path + ">"), c.undone) << output;
         EXPECT_EQ(printed("KeZ-W-ALIENROLLBACK"), !c.undone) << output;
         EXPECT_EQ(path_exists("a.dgn-rollback"), !c.undone);
-        if (!c.undone) EXPECT_EQ(test::readFile("a.dgn"), stopped);
+        if (!c.undone) {
+            EXPECT_EQ(test::readFile("a.dgn"), stopped);
+        }
     }
 }
 
@@ -346,7 +348,9 @@ TEST_F(FailureTest, FilesMovedInAndOutOfTheRollbackNameAreNeverTakenForAStoppedC
         EXPECT_TRUE(status.ok()) << msgFac_text(status);
         EXPECT_TRUE(design.recovery == Recovery::None || design.recovery == Recovery::Foreign);
         found += design.recovery == Recovery::Foreign;
-        if (status.ok()) EXPECT_TRUE(designFile_close(design).ok());
+        if (status.ok()) {
+            EXPECT_TRUE(designFile_close(design).ok());
+        }
     }
     moving = false;
     mover.join();
