@@ -284,13 +284,15 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
     const ElementMark resting = design.current.mark();
     for (const NamedElement& element : named) {
         const CondValue status = term_interrupted() ? kDgn<"ABORT"> : designFile_positionAtMark(design, element.mark);
+        CondValue changed = kSuccess;
         if (status.ok()) {
-            change(design.current, element.number);
+            changed = change(design.current, element.number);
             msgFac_clearQueue();
         } else if (status != kDgn<"NOTFOUND">) {
             return checked(origin, status);
         }
         if (!design.writeStatus.ok()) return kDgn<"NOELEM">;
+        if (!changed.ok()) return changed;
     }
 
     // The command ends where its walk did. A changed element's own mark may have moved, but that one is current.
