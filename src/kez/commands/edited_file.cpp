@@ -12,13 +12,20 @@ namespace {
 
 constexpr size_t kBannerIndent = 18;
 
-// Why the file could not be opened for writing, if it could not: `refused`.
-CondValue openForWritingOrReading(EditedFile& file, CondValue& refused) {
+// Why the file could not be opened for writing, if it could not: `refused`, and what that open found beside it.
+CondValue openForWritingOrReading(EditedFile& file, CondValue& refused, Recovery& found) {
     FsFile& data = designFile_fsFile(file.design);
     data.spec = file.spec;
     refused = designFile_open(file.design);
-    const bool readable = refused == kFs<"NOACCESS"> || refused == kFs<"LOCKED"> || refused == kDgn<"BUSY"> ||
-                          refused == kDgn<"SUSPECTROLLBACK">;
+    found = file.design.recovery;
+    const bool notUndone = !refused.ok() && found == Recovery::Failed;
+    if (notUndone) {
+        // What the file holds can still be read; an open for writing undoes the change once it can.
+        msgFac_signal(kKez<"NOTUNDONE">, fs_specFullPath(file.spec));
+        msgFac_signal(refused);
+    }
+    const bool readable = notUndone || refused == kFs<"NOACCESS"> || refused == kFs<"LOCKED"> ||
+                          refused == kDgn<"BUSY"> || refused == kDgn<"SUSPECTROLLBACK">;
     if (!readable) return std::exchange(refused, kSuccess);
     data.readOnly = true;
     const CondValue reopened = designFile_open(file.design);
@@ -28,20 +35,20 @@ CondValue openForWritingOrReading(EditedFile& file, CondValue& refused) {
 
 // What kept the file from being opened for writing is told, also when it has gone by the time it was opened for
 // reading.
-void reportRecovery(DesignFile& design, CondValue refused, const std::string& path) {
-    const std::string rollbackPath = rollback_pathOf(designFile_fsFile(design));
+void reportRecovery(DesignFile& design, CondValue refused, Recovery found, const std::string& path) {
+    const bool gone = design.recovery != Recovery::Suspect && design.recovery != Recovery::Stale;
+    const Recovery recovery = refused == kDgn<"SUSPECTROLLBACK"> && gone ? found : design.recovery;
     bool inUse = refused == kFs<"LOCKED"> || refused == kDgn<"BUSY">;
-    bool suspect = refused == kDgn<"SUSPECTROLLBACK">;
-    switch (design.recovery) {
+    switch (recovery) {
     case Recovery::None:
     case Recovery::Foreign: break;  // a change that needs the name says so
-    case Recovery::Suspect: suspect = true; break;
+    case Recovery::Suspect: msgFac_signal(kKez<"ALIENROLLBACK">, rollback_pathOf(designFile_fsFile(design))); break;
+    case Recovery::Stale: msgFac_signal(kKez<"STALEROLLBACK">, rollback_pathOf(designFile_fsFile(design))); break;
     case Recovery::Undone: msgFac_signal(kKez<"UNDONE">, path); break;
     case Recovery::Pending: msgFac_signal(kKez<"UNFINISHED">, path); break;
     case Recovery::Failed: msgFac_signal(kKez<"NOTUNDONE">, path); break;
     case Recovery::Busy: inUse = true; break;
     }
-    if (suspect) msgFac_signal(kKez<"ALIENROLLBACK">, rollbackPath);
     if (inUse) msgFac_signal(kKez<"INUSE">, path);
 }
 
@@ -56,13 +63,15 @@ std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
     auto file = std::make_unique<EditedFile>();
     file->spec = spec;
     CondValue refused = kSuccess;
-    const CondValue status = openForWritingOrReading(*file, refused);
-    reportRecovery(file->design, refused, path);
+    Recovery found = Recovery::None;
+    const CondValue status = openForWritingOrReading(*file, refused, found);
+    reportRecovery(file->design, refused, found, path);
     if (!status.ok()) {
         kez_reportOpenError(path, status);
         return nullptr;
     }
-    // A first element that is no file header has been reported as it was read; the file is open all the same.
+    // A first element that is no file header has been reported as it was read, and one that cannot be read is reported
+    // here; the file is open all the same.
     if (const CondValue first = designFile_rewind(file->design); designFile_readFailed(first)) msgFac_signal(first);
     return file;
 }

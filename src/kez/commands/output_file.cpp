@@ -54,7 +54,8 @@ CondValue recoverBeforeEmptying(FsFile& file) {
     CondValue status;
     switch (rollback_recover(file, status)) {
     case Recovery::Busy: return kDgn<"BUSY">;
-    case Recovery::Suspect: return kDgn<"SUSPECTROLLBACK">;
+    case Recovery::Suspect:
+    case Recovery::Stale: return kDgn<"SUSPECTROLLBACK">;
     default: return status;
     }
 }
@@ -74,7 +75,6 @@ CondValue openHeld(OutputFile& output, bool emptied) {
 }
 
 CondValue putWholeElement(OutputFile& output, const ElementContext& element) {
-    rollback_noteWrite(*output.rollback, Written::OneElement);
     if (element.bytes().size() == element.size())
         return fs_blockPut(output.block, output.contents.end, element.bytes());
     std::vector<u8> bytes(element.size());
@@ -100,7 +100,7 @@ CondValue storeWithMarker(OutputFile& output) {
     CondValue status = fs_blockPut(output.block, contents.end, bytesOf(ul16(kEndOfDesignWord)));
     if (status.ok()) status = fs_blockFlush(output.block);
     if (status.ok()) status = fs_blockTakeWriteBackFailure(output.block);
-    return status.ok() ? rollback_commit(*output.rollback, output.block) : status;
+    return status.ok() ? rollback_commit(*output.rollback, output.block.file) : status;
 }
 
 }  // namespace
@@ -147,9 +147,12 @@ CondValue cmd_flushOutputFile(OutputFile& output) {
 void cmd_undoOutputFile(OutputFile& output) {
     output.contents = output.flushed;
     static_cast<void>(fs_blockTakeWriteBackFailure(output.block));  // the command's, which has been reported
-    rollback_undo(*output.rollback, output.block);
-    if (output.rollback->state == Rollback::State::Stranded) {
-        msgFac_signal(kDgn<"UNDOFAILED">, fs_fileGetPath(output.block.file));
+    fs_blockClearDirty(output.block);
+    static_cast<void>(fs_blockUnload(output.block));  // writes nothing back: nothing in it is changed
+    rollback_undo(*output.rollback, output.block.file);
+    if (output.rollback->state() == Rollback::State::Stranded) {
+        const std::string path = fs_fileGetPath(output.block.file);
+        msgFac_signal(output.rollback->undoIsLeft() ? kDgn<"UNDOFAILED"> : kDgn<"CHANGESTAYS">, path);
     }
     rollback_finish(*output.rollback);
 }
