@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "kez/elements/complex_header.h"
 #include "kez/elements/elem_class.h"
 #include "kez/support/terminal.h"
 
@@ -30,23 +31,36 @@ bool RepairRun::repairCurrent(u32 number) {
         dependants_.push_back({static_cast<u32>(element.offset() + moved), number, repaired});
     }
     designFile_noteReadFailure(file_, designFile_endChangesOf(element));
-    unchecked_ = {element.number() + 1, element.end()};
+    passChecked({element.number() + 1, element.end()});
     return true;
 }
 
-// The elements between two selected ones are not repaired, but a wrong length among them misplaces the next.
-std::optional<u32> RepairRun::findMisread(const ElementContext& element) const {
+void RepairRun::passChecked(ElementPlace next) {
+    if (next.offset > unchecked_.offset) unchecked_ = next;
+}
+
+// The elements between two selected ones are not repaired, but a wrong length among them misplaces the next. A complex
+// header is repaired from what its components say, so a wrong length among them misleads it as well.
+std::optional<u32> RepairRun::findMisread(const ElementContext& element) {
     if (!isMisread_) return std::nullopt;
     const auto misfits = [this](const ElementContext& seen) { return isRepaired(seen) && isMisread_(seen); };
     if (unchecked_.offset < element.offset()) {
         ElementContext probe(file_);
-        CondValue status = probe.readAt(unchecked_.offset, unchecked_.number);
-        for (; status.ok() && probe.offset() < element.offset(); status = probe.step()) {
+        for (CondValue status = probe.readAt(unchecked_.offset, unchecked_.number);
+             status.ok() && probe.offset() < element.offset(); status = probe.step()) {
             if (misfits(probe)) return probe.number();
         }
-        designFile_noteReadFailure(file_, status);
     }
-    return misfits(element) ? std::optional(element.number()) : std::nullopt;
+    if (unchecked_.offset <= element.offset() && misfits(element)) return element.number();
+    if (element.extent() > element.size()) {
+        ComponentWalk walk(element);
+        while (walk.next()) {
+            const ElementContext& component = walk.component();
+            if (misfits(component)) return component.number();
+            passChecked({component.number() + 1, component.end()});
+        }
+    }
+    return std::nullopt;
 }
 
 bool RepairRun::fixCurrent(u32 number, Turn turn) {
