@@ -39,28 +39,33 @@ void RepairRun::passChecked(ElementPlace next) {
     if (next.offset > unchecked_.offset) unchecked_ = next;
 }
 
+template <typename Test>
+std::optional<u32> RepairRun::scan(ElementPlace from, u32 before, const Test& misfits) {
+    ElementContext probe(file_);
+    for (CondValue status = probe.readAt(from.offset, from.number); status.ok() && probe.offset() < before;
+         status = probe.step()) {
+        if (misfits(probe)) return probe.number();
+        passChecked({probe.number() + 1, probe.end()});
+    }
+    return std::nullopt;
+}
+
 // The elements between two selected ones are not repaired, but a wrong length among them misplaces the next. A complex
 // header is repaired from what its components say, so a wrong length among them misleads it as well.
 std::optional<u32> RepairRun::findMisread(const ElementContext& element) {
     if (!isMisread_) return std::nullopt;
     const auto misfits = [this](const ElementContext& seen) { return isRepaired(seen) && isMisread_(seen); };
     if (unchecked_.offset < element.offset()) {
-        ElementContext probe(file_);
-        for (CondValue status = probe.readAt(unchecked_.offset, unchecked_.number);
-             status.ok() && probe.offset() < element.offset(); status = probe.step()) {
-            if (misfits(probe)) return probe.number();
-        }
+        if (const std::optional<u32> passedOver = scan(unchecked_, element.offset(), misfits)) return passedOver;
     }
     if (unchecked_.offset <= element.offset() && misfits(element)) return element.number();
-    if (element.extent() > element.size()) {
-        ComponentWalk walk(element);
-        while (walk.next()) {
-            const ElementContext& component = walk.component();
-            if (misfits(component)) return component.number();
-            passChecked({component.number() + 1, component.end()});
-        }
-    }
-    return std::nullopt;
+    if (element.extent() <= element.size()) return std::nullopt;
+
+    // Each component counts, deleted or not.
+    const u32 limit = ComponentWalk::limitOf(element);
+    return limit > ComponentWalk::firstOf(element)
+               ? scan({element.number() + 1, ComponentWalk::firstOf(element)}, limit, isMisread_)
+               : std::nullopt;
 }
 
 bool RepairRun::fixCurrent(u32 number, Turn turn) {

@@ -48,6 +48,9 @@ private:
 
     bool fixCurrent(u32 number, Turn turn);
     std::optional<u32> findMisread(const ElementContext& element);
+    // The first element from a place on, before an offset, that the test finds misread.
+    template <typename Test>
+    std::optional<u32> scan(ElementPlace from, u32 before, const Test& misfits);
     void passChecked(ElementPlace next);
     void revisitDependants();
 
