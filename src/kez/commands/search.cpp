@@ -279,7 +279,8 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
     const CondValue ending = search_forEach(file, selection, Purpose::Change, [&named](const ElementContext& element) {
         if (!element.isEndOfDesign()) named.push_back({element.number(), element.mark()});
     });
-    if (named.empty() || ending == kDgn<"ABORT">) return ending;
+    // A walk that a failed read broke off changes nothing: the command fails (designFile_flush).
+    if (named.empty() || ending == kDgn<"ABORT"> || designFile_misread(design)) return ending;
 
     const ElementMark resting = design.current.mark();
     for (const NamedElement& element : named) {
@@ -291,7 +292,7 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
         } else if (status != kDgn<"NOTFOUND">) {
             return checked(origin, status);
         }
-        if (!design.writeStatus.ok()) return kDgn<"NOELEM">;
+        if (!design.writeStatus.ok() || designFile_misread(design)) return kDgn<"NOELEM">;
         if (!changed.ok()) return changed;
     }
 
