@@ -149,7 +149,7 @@ void cmd_write(Editor& editor, const Selection& selection) {
         return;
     }
     Tally written(kKez<"WRITTEN">, kKez<"WRITETOTAL">);
-    // A read of the design file that fails and so breaks off the walk is no interrupt: it undoes the command as a failed
+    // A failed read of the design file, which breaks off the walk, is no interrupt: it undoes the command as a failed
     // write does.
     DesignFile& design = editor.file->design;
     design.readStatus = kSuccess;
