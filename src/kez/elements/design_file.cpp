@@ -1,4 +1,4 @@
-// Opening a design file, and finding its elements. design_edit.cpp changes them.
+// Opening a design file, and finding its elements. design_write.cpp changes them.
 #include "kez/elements/design_file.h"
 
 #include <algorithm>

@@ -4,124 +4,18 @@
 #include <optional>
 
 #include "kez/elements/dgn_messages.h"
+#include "kez/elements/rollback_file.h"
 #include "kez/support/messages.h"
 #include "platform/process.h"
 #include "tools/bytes.h"
-#include "tools/text_format.h"
 
 namespace qrx::kez {
 namespace {
 
-constexpr u32 kRollbackMagic = fourCC("KZrb");
-constexpr u32 kRunLength = 256 * 1024;          // the most that one run holds
+using namespace rollback_file;
+
 constexpr u32 kHeldBlock = 4096;                // the unit in which changed bytes are held
 constexpr size_t kMostHeld = size_t{16} << 20;  // bytes held before they are written
-constexpr size_t kNameCheckDigits = 8;          // of a shortened name, as "%08lx" writes its check
-
-// What a rollback file's header says of it. A retired one belongs to a command that has ended: its design file is on
-// the disk. The stage is written alone when it retires, so the check leaves it out; one that was torn on the way still
-// counts, and putting its runs back makes the design file the old one, which is as sound as the new.
-enum class Stage : u32 { Live = fourCC("live"), Retired = fourCC("done") };
-
-struct RollbackHeader {
-    ul32 magic;
-    ul32 stage;  // Stage
-    ul32 salt;   // new with every command; the check of each of its runs includes it
-    ul32 originalSize;
-    ul64 device;  // of the design file
-    ul64 node;
-    ul32 check;  // of all above but the stage
-};
-static_assert(sizeof(RollbackHeader) == 36);
-
-struct RunHeader {
-    ul32 offset;
-    ul32 length;
-    ul32 check;  // of the salt, the two above and the bytes that follow
-};
-static_assert(sizeof(RunHeader) == 12);
-
-// FNV-1a, a word of eight bytes at a time, folded to 32 bits: enough to tell a run that was cut short, left half
-// written or written by another command from a sound one. Each step is a bijection of the state, so a run that differs
-// from the one that was checked in a single word never passes.
-constexpr u64 kCheckBasis = 0xCBF29CE484222325;
-constexpr u64 kCheckPrime = 0x00000100000001B3;
-constexpr size_t kCheckWord = sizeof(u64);
-
-u32 checkOf(std::span<const u8> bytes, u32 seed = 0) {
-    u64 check = kCheckBasis ^ seed;
-    size_t at = 0;
-    for (; at + kCheckWord <= bytes.size(); at += kCheckWord) {
-        ul64 word;
-        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(at), kCheckWord, writableBytesOf(word).begin());
-        check = (check ^ static_cast<u64>(word)) * kCheckPrime;
-    }
-    for (; at < bytes.size(); ++at) check = (check ^ bytes[at]) * kCheckPrime;
-    return static_cast<u32>(check ^ (check >> 32));
-}
-
-u32 headerCheck(const RollbackHeader& header) {
-    const std::span<const u8> bytes = bytesOf(header);
-    const size_t stageEnd = offsetof(RollbackHeader, stage) + sizeof header.stage;
-    return checkOf(bytes.subspan(stageEnd, offsetof(RollbackHeader, check) - stageEnd),
-                   checkOf(bytes.first(offsetof(RollbackHeader, stage))));
-}
-
-RollbackHeader headerFor(u32 salt, u32 originalSize, FileId design) {
-    RollbackHeader header{.magic = kRollbackMagic,
-                          .stage = static_cast<u32>(Stage::Live),
-                          .salt = salt,
-                          .originalSize = originalSize,
-                          .device = design.device,
-                          .node = design.node};
-    header.check = headerCheck(header);
-    return header;
-}
-
-RollbackHeader headerOf(const Rollback& rollback) {
-    return headerFor(rollback.salt, rollback.originalSize, rollback.designId);
-}
-
-bool isSound(const RollbackHeader& header) {
-    return header.magic == kRollbackMagic && header.check == headerCheck(header);
-}
-
-bool isRetired(const RollbackHeader& header) { return header.stage == static_cast<u32>(Stage::Retired); }
-
-// A file shorter than a header that begins as a new one: the header that was torn as it was first written, before
-// anything of the design file changed.
-bool isTornNewHeader(std::span<const u8> bytes) {
-    const RollbackHeader header = headerFor(0, 0, {});
-    const std::span<const u8> fixed = bytesOf(header).first(offsetof(RollbackHeader, salt));
-    const size_t length = std::min(bytes.size(), fixed.size());
-    return bytes.size() < sizeof header && std::ranges::equal(bytes.first(length), fixed.first(length));
-}
-
-// The header of an earlier release's rollback file: its magic, the design file's size before the change, and a
-// byte-wise FNV-1a check of the two. It names no design file, so it is never applied; an open says that it is there.
-struct EarlierHeader {
-    ul32 magic;
-    ul32 originalSize;
-    ul32 check;
-};
-static_assert(sizeof(EarlierHeader) == 12);
-
-bool isEarlierHeader(std::span<const u8> bytes) {
-    constexpr u32 kEarlierBasis = 0x811C9DC5;
-    constexpr u32 kEarlierPrime = 0x01000193;
-    EarlierHeader header;
-    if (bytes.size() < sizeof header) return false;
-    std::ranges::copy(bytes.first(sizeof header), writableBytesOf(header).begin());
-    u32 check = kEarlierBasis;
-    for (const u8 byte : bytesOf(header).first(offsetof(EarlierHeader, check))) check = (check ^ byte) * kEarlierPrime;
-    return header.magic == kRollbackMagic && header.check == check;
-}
-
-u32 runCheck(u32 salt, const RunHeader& run, std::span<const u8> bytes) {
-    return checkOf(bytes, checkOf(bytesOf(run).first(offsetof(RunHeader, check)), checkOf(bytesOf(ul32(salt)))));
-}
-
-FileId idOf(const FsFile& file) { return fs_fileFacts(file).value_or(FileFacts{}).id; }
 
 // ---- Ranges ----
 
@@ -158,6 +52,10 @@ void noteKept(std::map<u32, u32>& kept, ByteRange range) {
 
 // ---- Writing runs ----
 
+Header headerOf(const Rollback& rollback) { return headerFor(rollback.salt, rollback.originalSize, rollback.designId); }
+
+FileId idOf(const FsFile& file) { return fs_fileFacts(file).value_or(FileFacts{}).id; }
+
 CondValue append(Rollback& rollback, std::span<const u8> bytes) {
     const CondValue status = fs_fileWriteAt(rollback.file, rollback.fileEnd, bytes);
     if (status.ok()) rollback.fileEnd += bytes.size();
@@ -193,59 +91,6 @@ CondValue keep(Rollback& rollback, FsFile& design, ByteRange range) {
     return kFs<"SUCCESS">;
 }
 
-// ---- The rollback file ----
-
-// Its name goes while the lock is still held, so that an editor that takes the lock next has the name's file or none.
-void discard(FsFile& file) {
-    static_cast<void>(path_remove(fs_fileGetPath(file)));
-    static_cast<void>(fs_fileClose(file));
-}
-
-// The rollback file stops counting before it goes, so that no removal that is lost in a power cut can bring it back;
-// and it stays recognisable as one, so that a file that the name leads to and that is not one is never taken for it.
-CondValue retire(FsFile& file) {
-    const ul32 retired{static_cast<u32>(Stage::Retired)};
-    CondValue status = fs_fileWriteAt(file, offsetof(RollbackHeader, stage), bytesOf(retired));
-    if (status.ok()) status = fs_fileSync(file);
-    if (status.ok()) discard(file);
-    return status;
-}
-
-// Opens and locks a file that has the name already. A lock that was taken on a file that its owner had just removed
-// holds nothing, so the name is opened anew; a name that keeps leading elsewhere counts as another's.
-CondValue openLocked(FsFile& file) {
-    constexpr int kTries = 4;
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        if (const CondValue status = fs_fileOpenNotLink(file); !status.ok()) return status;
-        if (const CondValue locked = fs_fileLock(file); locked != kFs<"NOFILE">) return locked;
-        static_cast<void>(fs_fileClose(file));
-    }
-    return kFs<"LOCKED">;
-}
-
-// What an open, locked file of the rollback file's name is to the design file.
-enum class Found {
-    Live,     // its rollback file, of a stopped command
-    Spent,    // holds nothing to undo: retired by a command that ended, or with its first header unfinished
-    Foreign,  // no rollback file: the user's
-    Suspect,  // a rollback file, or some file, that may not touch the design file
-};
-
-Found classify(FsFile& file, const FsFile& design, RollbackHeader& header) {
-    const std::optional<FileFacts> facts = fs_fileFacts(file);
-    const std::optional<FileFacts> designFacts = fs_fileFacts(design);
-    if (!facts || !designFacts || !facts->isRegular || facts->owner != designFacts->owner) return Found::Suspect;
-    const Outcome<size_t> read = fs_fileReadAt(file, 0, writableBytesOf(header));
-    if (!read.ok() && read.status != kFs<"EOF">) return Found::Suspect;  // what it holds is not known
-    const std::span<const u8> bytes = bytesOf(header).first(read.value);
-    if (isTornNewHeader(bytes)) return Found::Spent;
-    if (isEarlierHeader(bytes)) return Found::Suspect;
-    if (read.value != sizeof header || !isSound(header)) return Found::Foreign;
-    if (isRetired(header)) return Found::Spent;
-    const FileId names{header.device, header.node};
-    return names == designFacts->id ? Found::Live : Found::Suspect;
-}
-
 // Takes the name for a new rollback file. A spent one in the way is removed first; any other file keeps it, and the
 // change fails.
 CondValue takeName(Rollback& rollback, const FsFile& design, const std::string& path) {
@@ -258,7 +103,7 @@ CondValue takeName(Rollback& rollback, const FsFile& design, const std::string& 
         FsFile present{.spec = fs_specSplit(path)};
         const CondValue opened = openLocked(present);
         if (opened == kFs<"LOCKED">) return opened;
-        RollbackHeader header;
+        Header header;
         const Found found = opened.ok() ? classify(present, design, header) : Found::Suspect;
         if (found != Found::Spent) {
             msgFac_signal(kDgn<"NOTROLLBACK">, path);
@@ -401,56 +246,6 @@ void strand(Rollback& rollback, CondValue status) {
     rollback.failure = status;
 }
 
-// ---- Putting back ----
-
-// Writes a run back where the design file no longer holds it. That may be nowhere: a write that failed changed nothing,
-// and one that was never made needs no undoing.
-CondValue putBack(FsFile& design, u32 offset, std::span<const u8> bytes, std::vector<u8>& present, bool& changed) {
-    present.resize(bytes.size());
-    const Outcome<size_t> read = fs_fileReadAt(design, offset, present);
-    if (read.value == bytes.size() && std::ranges::equal(present, bytes)) return kFs<"SUCCESS">;
-    changed = true;
-    return fs_fileWriteAt(design, offset, bytes);
-}
-
-// Puts every sound run back into the design file, cuts it to its old size and syncs it. `changed` tells whether that
-// took a change.
-CondValue applyRuns(FsFile& file, FsFile& design, const RollbackHeader& header, bool& changed) {
-    const u32 originalSize = header.originalSize;
-    std::vector<u8> bytes;
-    std::vector<u8> present;
-    for (u64 at = sizeof(RollbackHeader);;) {
-        RunHeader run;
-        const Outcome<size_t> head = fs_fileReadAt(file, at, writableBytesOf(run));
-        if (!head.ok() && head.status != kFs<"EOF">) return head.status;
-        if (head.value != sizeof run || run.length > kRunLength || u64{run.offset} + run.length > originalSize) break;
-
-        bytes.resize(run.length);
-        const Outcome<size_t> body = fs_fileReadAt(file, at + sizeof run, bytes);
-        if (!body.ok() && body.status != kFs<"EOF">) return body.status;
-        if (body.value != run.length || run.check != runCheck(header.salt, run, bytes)) break;
-        if (const CondValue status = putBack(design, run.offset, bytes, present, changed); !status.ok()) return status;
-        at += sizeof run + run.length;
-    }
-    const Outcome<u64> size = fs_fileSize(design);
-    changed |= size.value != originalSize;
-    CondValue status = size.ok() ? fs_fileSetEnd(design, originalSize) : size.status;
-    if (status.ok()) status = fs_fileSync(design);
-    return status;
-}
-
-constexpr bool isContinuationByte(u8 byte) { return (byte & 0xC0) == 0x80; }  // of a UTF-8 character
-
-// The name with the suffix, or, when that would be too long for a name, as much of it as leaves room for a check of
-// the whole. Either ends in the suffix, which no design file's name may.
-std::string rollbackName(std::string_view name) {
-    if (name.size() + kRollbackSuffix.size() <= kLongestName) return std::string(name).append(kRollbackSuffix);
-    size_t kept = kLongestName - kRollbackSuffix.size() - kNameCheckDigits - 1;
-    while (kept > 0 && isContinuationByte(static_cast<u8>(name[kept]))) --kept;  // not inside a character
-    const u32 check = checkOf({reinterpret_cast<const u8*>(name.data()), name.size()});
-    return text_format("%s~%08lx%s", name.substr(0, kept), check, kRollbackSuffix);
-}
-
 }  // namespace
 
 // ---- The layer under the window ----
@@ -509,14 +304,6 @@ CondValue Rollback::setEnd(FsFile& design, u64 newSize) {
 
 // ---- Commands ----
 
-std::string rollback_pathOf(const FsFile& design) {
-    const std::string path = path_followLinks(fs_fileGetPath(design));
-    const std::string_view folder = path_directory(path);
-    return std::string(folder).append(rollbackName(path_fileName(path)));
-}
-
-bool rollback_isRollbackName(std::string_view path) { return path.ends_with(kRollbackSuffix); }
-
 void rollback_attach(Rollback& rollback, BlockFile& design) {
     reset(rollback, Rollback::State::Idle);
     design.layer = &rollback;
@@ -553,7 +340,7 @@ void rollback_undo(Rollback& rollback, BlockFile& design) {
     }
 
     // A failed retirement may have marked the header, which must count again should this fail too.
-    const RollbackHeader header = headerOf(rollback);
+    const Header header = headerOf(rollback);
     CondValue status = fs_fileWriteAt(rollback.file, 0, bytesOf(header));
     bool changed = false;
     if (status.ok()) status = fs_fileSync(rollback.file);
@@ -568,35 +355,6 @@ void rollback_undo(Rollback& rollback, BlockFile& design) {
 
 void rollback_finish(Rollback& rollback) {
     if (rollback.state == Rollback::State::Undone) reset(rollback, Rollback::State::Idle);
-}
-
-Recovery rollback_recover(FsFile& design, CondValue& status) {
-    status = kFs<"SUCCESS">;
-    FsFile file{.spec = fs_specSplit(rollback_pathOf(design)), .readOnly = design.readOnly};
-    const CondValue opened = openLocked(file);
-    if (opened == kFs<"LOCKED">) return Recovery::Busy;
-    if (opened == kFs<"NOACCESS">) return Recovery::Suspect;  // a link, even to nothing, or another's unreadable file
-    if (!opened.ok()) {
-        if (!fs_fileExists(file).ok()) return Recovery::None;  // its owner has finished with it
-        status = opened;
-        return design.readOnly ? Recovery::Pending : Recovery::Failed;
-    }
-
-    RollbackHeader header;
-    switch (classify(file, design, header)) {
-    case Found::Foreign: return Recovery::Foreign;
-    case Found::Suspect: return Recovery::Suspect;
-    case Found::Spent:
-        if (!design.readOnly) discard(file);
-        return Recovery::None;
-    case Found::Live: break;
-    }
-    if (design.readOnly) return Recovery::Pending;
-    bool changed = false;
-    status = applyRuns(file, design, header, changed);
-    if (status.ok()) status = retire(file);
-    if (!status.ok()) return Recovery::Failed;
-    return changed ? Recovery::Undone : Recovery::None;
 }
 
 }  // namespace qrx::kez

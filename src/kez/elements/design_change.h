@@ -1,0 +1,136 @@
+// What the parts that change a design file share: the one way to write it, the moving of the rest of the file, and
+// the plan that gathers a command's changes of size.
+//
+// Every change of size is a list of ranges of the file, ascending and apart, each to be replaced by other bytes (none
+// for a removal). A SizePlan gathers them with the headers round them, and `designFile_shiftTail` then moves each other
+// byte once. The new bytes wait in a ByteStore, so that a change of every element of a large file holds no more memory
+// than one of a few.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "kez/elements/design_file.h"
+#include "kez/support/byte_store.h"
+
+namespace qrx::kez {
+
+// ---- Writing ----
+
+// Keeps the first failure for designFile_flush, so that none is lost to a caller that has no status to answer.
+CondValue designFile_noteWrite(DesignFile& file, CondValue status);
+
+// Every write of the design file goes through the window into the rollback, which holds it for the command. The callers
+// tell the rollback what they write.
+CondValue designFile_put(DesignFile& file, u32 offset, ByteView bytes);
+
+// After a failure: the command's changes are taken back, and what the editor knew of the file is read anew.
+void designFile_undoCommand(DesignFile& file);
+
+// Why the current element cannot be changed; success when it can.
+CondValue designFile_checkChangeable(DesignFile& file);
+
+// ---- Moving each byte once ----
+
+// A range of the file, and where the store keeps the bytes that are to take its place.
+struct Piece {
+    u32 start = 0;
+    u32 end = 0;
+    u32 length = 0;  // of the new bytes
+    u32 at = 0;      // in the store
+
+    i64 growth() const { return i64{length} - (end - start); }
+};
+
+// Puts the bytes of each piece in place of its range and moves everything between and behind them. The file gets its
+// room before anything moves when it grows, and is cut when all has moved when it shrinks.
+CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces, ByteStore& store);
+
+// ---- Planning ----
+
+// Walks the file once, from the outermost header round the first element that changes to the last, and adds up for
+// every header that it passes by how much the elements in it change. It keeps a nest of its own, since headers that are
+// too deep for that of a context must stay right too.
+class SizePlan {
+public:
+    explicit SizePlan(DesignFile& file, SizeChanges::Reads reads = SizeChanges::Reads::AsBefore)
+        : file_(file), reads_(reads), probe_(file) {}
+
+    SizeChanges::Reads reads() const { return reads_; }
+    i64 growth() const { return growth_; }
+
+    // Whether the element of this number is the one that was added last.
+    bool holds(u32 number) const;
+
+    // Gives the element the bytes that were added for it last, if it was.
+    void giveWaitingChange(ElementContext& element);
+
+    // Where the walk begins. Only the first call counts.
+    CondValue start(const ElementContext& first);
+
+    // The element of this number, behind all that were added before or the last of them, is to have these bytes; none
+    // remove it. NOSPACE, with nothing noted, when a header round it could not count the change or the file would grow
+    // too large.
+    CondValue add(u32 number, std::span<const u8> bytes);
+
+    // Makes every change that was added, and starts anew. What moved is read anew; the caller chooses the current
+    // element.
+    CondValue apply();
+
+private:
+    // A header whose elements are being passed. The walk sees the nest as a reading of the file would after each
+    // change: the elements that a header holds are those that it holds then, and a complex element ends with the first
+    // of those round it that does. Every header counts the whole change of each element that it holds, so that its end
+    // moves with `growth_`: `key` is its end less `growth_`, and `reach` the least key of it and those round it.
+    struct OpenHeader {
+        ElementContext header;  // with the bytes that it is to have
+        i64 key = 0;
+        i64 reach = 0;
+        i64 growthBefore = 0;            // when it opened, its own change made
+        std::optional<size_t> replaced;  // its change, when it has one of its own
+    };
+
+    // What noting the last change did beyond the walk, so that it can be taken back when its element is added again.
+    struct LastPass {
+        i64 growthBefore = 0;
+        bool failedBefore = false;
+        std::vector<OpenHeader> closed;                            // innermost first
+        size_t headerPieces = 0;                                   // before it
+        std::vector<std::pair<u32, std::vector<u8>>> overwritten;  // bytes of replaced headers in the store, before
+        bool opened = false;                                       // it opened a header of its own
+    };
+
+    CondValue note(u32 number, std::span<const u8> bytes);
+    Piece withdrawLast();
+    void renote(u32 number, const Piece& piece);
+    void reset();
+    CondValue walkTo(u32 number);
+    bool canCount(i32 change) const;
+    static i64 counted(const OpenHeader& open, const ElementContext& element, i32 change);
+    std::optional<u32> keep(std::span<const u8> bytes);
+    void pass(const ElementContext& element, i32 change, std::optional<std::span<const u8>> replacement);
+    void closeBefore(const ElementContext& element) { close(element.offset(), false); }
+    void close(i64 key, bool afterChange);
+    void adjust(OpenHeader& open, i32 change);
+    static bool adjustCount(ElementContext& header, i64 change);
+
+    DesignFile& file_;
+    SizeChanges::Reads reads_;
+    ElementContext probe_;  // at the next element to pass, unless `passed_`
+    bool started_ = false;
+    bool passed_ = false;
+    bool failed_ = false;
+    i64 growth_ = 0;
+    std::vector<Piece> changes_;  // of the elements, ascending
+    std::vector<Piece> headerPieces_;
+    ByteStore store_;  // the bytes of all pieces
+    // Of the first element that changes, from which all is read anew. A header round it changes no more than its
+    // count, which neither its place nor the tables hold; reading the first element anew would check the file's header.
+    ElementPlace first_;
+    std::vector<OpenHeader> open_;  // outermost first
+    LastPass last_;
+};
+
+}  // namespace qrx::kez

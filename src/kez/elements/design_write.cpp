@@ -1,0 +1,187 @@
+// Writing a design file: an element put back, a new length word, and the end of a command, which writes all or nothing.
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "kez/elements/design_change.h"
+
+namespace qrx::kez {
+namespace {
+
+// ---- A new length word ----
+
+// Follows two chains of elements until they are one. Answers where, or the greatest offset when either ends first.
+u32 meetingOffset(DesignFile& file, u32 first, u32 second) {
+    ElementContext probe(file);
+    while (first != second) {
+        u32& behind = first < second ? first : second;
+        if (!probe.readAt(behind, 0).ok()) return kMaxDesignFileSize;
+        behind = probe.end();
+    }
+    return first;
+}
+
+// After an element's length has changed in place, other bytes are elements, but only until the new chain finds back
+// into the old one. Reading no further than that keeps the deletion of many complex elements linear.
+void rechain(DesignFile& file, ElementPlace place, u32 oldSize) {
+    const bool wasMarker = oldSize == kWordSize;
+    const u32 end = wasMarker ? kMaxDesignFileSize : meetingOffset(file, place.offset, place.offset + oldSize);
+    designFile_reindex(file, place, end);
+    file.endOfDesign.reset();
+}
+
+// The tables hold an element whose change waits as it is to be, where the file still has it, as they would hold it
+// after a change that is made at once.
+void indexWaiting(const ElementContext& element) {
+    DesignFile& file = element.file();
+    file.tables.cells.forget(element.offset(), element.offset() + std::max(element.size(), element.storedSize()));
+    designFile_indexElement(element);
+}
+
+}  // namespace
+
+CondValue designFile_noteWrite(DesignFile& file, CondValue status) {
+    if (!status.ok() && file.writeStatus.ok()) file.writeStatus = status;
+    return status.ok() ? kSuccess : status;
+}
+
+CondValue designFile_put(DesignFile& file, u32 offset, ByteView bytes) {
+    return designFile_noteWrite(file, fs_blockPut(file.records.data, offset, bytes));
+}
+
+void designFile_undoCommand(DesignFile& file) {
+    const u32 number = std::max(file.current.number(), u32{1});
+    rollback_undo(file.rollback, file.records.data);
+    if (file.rollback.state == Rollback::State::Stranded) {
+        msgFac_signal(kDgn<"UNDOFAILED">, fs_fileGetPath(designFile_fsFile(file)));
+    }
+    file.size = static_cast<u32>(fs_fileSize(designFile_fsFile(file)).value);
+    file.endOfDesign.reset();
+    file.tables = {};
+    fs_recordCut(file.records, 0);
+    file.current = ElementContext(file);
+    designFile_position(file, 1);
+    designFile_reindex(file, {1, 0}, kMaxDesignFileSize);
+    designFile_position(file, number);
+}
+
+CondValue designFile_checkChangeable(DesignFile& file) {
+    if (designFile_isReadOnly(file)) return kFs<"READONLY">;
+    if (file.current.number() == 0) return kDgn<"NOELEM">;
+    return file.current.isEndOfDesign() ? kDgn<"EOD"> : kSuccess;
+}
+
+CondValue designFile_flush(DesignFile& file) {
+    designFile_noteWrite(file, fs_blockFlush(file.records.data));
+    designFile_noteWrite(file, fs_blockTakeWriteBackFailure(file.records.data));  // also of a window that a read moved
+    if (file.writeStatus.ok()) designFile_noteWrite(file, rollback_commit(file.rollback, file.records.data));
+    if (!file.writeStatus.ok()) designFile_undoCommand(file);
+    rollback_finish(file.rollback);
+    return std::exchange(file.writeStatus, kSuccess);
+}
+
+bool designFile_raiseCounter(DesignFile& file, u32 FileHeaderValues::*counter, u32 used) {
+    if (!file.header.holdsCounters || !std::in_range<u16>(u64{used} + 1)) return false;
+    file.header.*counter = used + 1;
+    file.header.headerChanged = true;
+    return true;
+}
+
+CondValue designFile_writeCurrent(ElementContext& element) {
+    DesignFile& file = element.file();
+    const ElementPlace place{element.number(), element.offset()};
+    if (element.loadedSize_ == 0) return kDgn<"NOELEM">;
+
+    // While a command gathers its changes of size, a change that keeps the size is written at once: the rollback covers
+    // the whole command, and what moves later is read as it is then. An element whose change of size waits has its
+    // bytes replaced there, unless they are those that it was read again with, which the file still has.
+    SizePlan* plan = &element == &file.current && place.number != 1 ? file.gathering : nullptr;
+    if (plan && plan->holds(place.number)) {
+        const bool ownChanges = plan->reads() == SizeChanges::Reads::AsChanged;
+        if (!ownChanges) {
+            const ByteView stored = element.map(place.offset);
+            if (stored.empty()) return designFile_noteWrite(file, element.mapFailure(place.offset));
+            if (element.loadedSize_ == element.storedSize_ &&
+                std::equal(element.bytes_.begin(), element.bytes_.begin() + element.loadedSize_, stored.begin())) {
+                return kSuccess;
+            }
+        }
+        const CondValue status = plan->add(place.number, element.bytes());
+        if (status.ok() && ownChanges) indexWaiting(element);
+        return status;
+    }
+
+    const ByteView bytes{element.bytes_.data(), element.loadedSize_};
+    rollback_noteWrite(file.rollback, Written::OneElement);
+    if (const CondValue status = designFile_put(file, place.offset, bytes); !status.ok()) {
+        return status;
+    }
+
+    const u32 oldSize = element.storedSize_;
+    const u32 oldExtent = element.storedExtent_;
+    const ByteView written = element.map(place.offset);
+    if (written.empty()) return designFile_noteWrite(file, element.mapFailure(place.offset));
+    element.load(written, place.offset, place.number);
+
+    // The index stays true up to this element. What follows has other numbers or another nest.
+    if (element.storedSize_ != oldSize || element.storedExtent_ != oldExtent) fs_recordCut(file.records, place.number);
+    if (element.storedSize_ != oldSize) {
+        rechain(file, place, oldSize);
+    } else {
+        file.tables.cells.forget(place.offset, element.end());
+        designFile_indexElement(element);
+    }
+    return kSuccess;
+}
+
+CondValue designFile_demarcate(DesignFile& file) {
+    const ElementContext& element = file.current;
+    if (element.isNested()) return kDgn<"NESTEOD">;
+    if (element.isEndOfDesign()) return kSuccess;
+    return designFile_writePrefix(file, {kEndOfDesignWord, element.as<ElementPrefix>().wordsToFollow});
+}
+
+CondValue designFile_writePrefix(DesignFile& file, const ElementPrefix& prefix) {
+    const ElementPlace place{file.current.number(), file.current.offset()};
+    if (place.number == 0) return kDgn<"NOELEM">;
+    const ByteView bytes = ByteView(bytesOf(prefix)).clip(0, file.size - place.offset);
+    rollback_noteWrite(file.rollback, Written::OneElement);
+    if (const CondValue status = designFile_put(file, place.offset, bytes); !status.ok()) return status;
+    rechain(file, place, file.current.storedSize());
+    return designFile_reloadFrom(file, place.number);
+}
+
+CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes) {
+    if (const CondValue status = designFile_checkChangeable(file); !status.ok()) return status;
+    if (bytes.size() < sizeof(ElementPrefix) || bytes.size() > kMaxElementSize || bytes.size() % kWordSize != 0) {
+        return kDgn<"NOSPACE">;
+    }
+    std::vector<u8> replacement(bytes.begin(), bytes.end());
+    ElementPrefix& prefix = *MutableByteView(replacement).at<ElementPrefix>(0);
+    if (prefix.identity == kEndOfDesignWord) return kDgn<"EOD">;
+    prefix.wordsToFollow = static_cast<u16>(element_wordsToFollow(static_cast<u32>(bytes.size())));
+
+    // The first element is changed at once, as it comes first anyway: reading it anew checks the file's header, and
+    // what that finds belongs to this change.
+    ElementContext& element = file.current;
+    const u32 number = element.number();
+    const bool gathered = file.gathering && number != 1;
+    std::optional<SizePlan> own;
+    SizePlan& plan = gathered ? *file.gathering : own.emplace(file);
+    CondValue status = plan.start(element);
+    if (status.ok()) status = plan.add(number, replacement);
+    if (!status.ok()) return status;
+    if (gathered && plan.reads() == SizeChanges::Reads::AsChanged) {
+        element.takeBytes(replacement);
+        indexWaiting(element);
+        return kSuccess;
+    }
+    if (gathered) return element.readAgain();
+
+    status = plan.apply();
+    if (file.current.number() != 0) designFile_position(file, number);
+    return status;
+}
+
+}  // namespace qrx::kez

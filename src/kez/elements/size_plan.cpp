@@ -1,0 +1,282 @@
+// The plan of a command's changes of size: where each element's new bytes go, and by how much each header round them
+// is to count more or less. Nothing moves until the plan is applied.
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "kez/elements/complex_header.h"
+#include "kez/elements/design_change.h"
+
+namespace qrx::kez {
+namespace {
+
+// The end of an element's bytes in the file, which may cut it off.
+u32 storedEnd(const ElementContext& element) {
+    return std::min(element.offset() + element.storedSize(), element.file().size);
+}
+
+// Tells the rollback what the pieces write: one element that keeps its size, or more.
+void noteWhatPiecesWrite(DesignFile& file, std::span<const Piece> pieces) {
+    const bool one = pieces.size() == 1 && pieces.front().growth() == 0;
+    rollback_noteWrite(file.rollback, one ? Written::OneElement : Written::Moved);
+}
+
+// Ends a change of size: nothing of it stays in the window, and what moved is read anew. A failure undoes the command.
+CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
+    if (status.ok()) status = fs_blockFlush(file.records.data);
+    if (!status.ok()) {
+        designFile_noteWrite(file, status);
+        designFile_undoCommand(file);
+        return status;
+    }
+    designFile_reindex(file, first, kMaxDesignFileSize);
+    designFile_reloadFrom(file, first.number);
+    return status;
+}
+
+}  // namespace
+
+// Whether the element of this number is the one that was added last.
+bool SizePlan::holds(u32 number) const {
+    return passed_ && probe_.number() == number && !changes_.empty() && changes_.back().start == probe_.offset();
+}
+
+// Gives the element the bytes that were added for it last, if it was.
+void SizePlan::giveWaitingChange(ElementContext& element) {
+    if (!holds(element.number())) return;
+    std::array<u8, kMaxElementSize> bytes{};
+    const std::span<u8> waiting = std::span(bytes).first(changes_.back().length);
+    if (store_.read(changes_.back().at, waiting, true).ok()) element.takeBytes(waiting);
+}
+
+// Where the walk begins. Only the first call counts.
+CondValue SizePlan::start(const ElementContext& first) {
+    if (started_) return kSuccess;
+    const CondValue status = first.isNested() ? probe_.readAt(first.enclosing()[0].offset, first.enclosing()[0].number)
+                                              : probe_.readAt(first.offset(), first.number());
+    started_ = status.ok();
+    return status;
+}
+
+// The element of this number, behind all that were added before or the last of them, is to have these bytes; none
+// remove it. NOSPACE, with nothing noted, when a header round it could not count the change or the file would grow
+// too large.
+CondValue SizePlan::add(u32 number, std::span<const u8> bytes) {
+    if (!holds(number)) return note(number, bytes);
+    const Piece last = withdrawLast();
+    const CondValue status = note(number, bytes);
+    if (!status.ok()) renote(number, last);
+    return status;
+}
+
+// Makes every change that was added, and starts anew. What moved is read anew; the caller chooses the current
+// element.
+CondValue SizePlan::apply() {
+    if (changes_.empty()) return kSuccess;
+    close(std::numeric_limits<i64>::max(), false);
+    std::vector<Piece> pieces = std::move(changes_);
+    if (!headerPieces_.empty()) {
+        const size_t elements = pieces.size();
+        std::ranges::sort(headerPieces_, {}, &Piece::start);
+        pieces.insert(pieces.end(), headerPieces_.begin(), headerPieces_.end());
+        std::ranges::inplace_merge(pieces, pieces.begin() + static_cast<ptrdiff_t>(elements), {}, &Piece::start);
+    }
+    ByteStore store = std::move(store_);
+    const ElementPlace first = first_;
+    const bool failed = failed_;
+    reset();
+    if (failed) return kDgn<"NOSPACE">;
+    if (!store.status().ok()) return store.status();
+
+    // All is planned. From here on the file is written, from first.offset on and nowhere before.
+    noteWhatPiecesWrite(file_, pieces);
+    return settle(file_, first, designFile_shiftTail(file_, pieces, store));
+}
+
+CondValue SizePlan::note(u32 number, std::span<const u8> bytes) {
+    if (const CondValue status = walkTo(number); !status.ok()) return status;
+    closeBefore(probe_);
+    const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
+    if (growth_ + change > i64{kMaxDesignFileSize} - file_.size || !canCount(change)) return kDgn<"NOSPACE">;
+
+    const std::optional<u32> at = keep(bytes);
+    if (!at) return store_.status().ok() ? kDgn<"NOSPACE"> : store_.status();
+    if (changes_.empty()) first_ = {number, probe_.offset()};
+    changes_.push_back({probe_.offset(), storedEnd(probe_), static_cast<u32>(bytes.size()), *at});
+    last_ = LastPass{.growthBefore = growth_, .failedBefore = failed_, .headerPieces = headerPieces_.size()};
+    pass(probe_, change, bytes);
+    passed_ = true;
+    return kSuccess;
+}
+
+// Takes the last change back, as if its element had not been reached yet. Its bytes stay in the store.
+Piece SizePlan::withdrawLast() {
+    LastPass last = std::exchange(last_, {});
+    if (last.opened) open_.pop_back();
+    for (auto closed = last.closed.rbegin(); closed != last.closed.rend(); ++closed) open_.push_back(*closed);
+    for (auto put = last.overwritten.rbegin(); put != last.overwritten.rend(); ++put) {
+        store_.overwrite(put->first, put->second);
+    }
+    growth_ = last.growthBefore;
+    failed_ = last.failedBefore;
+    headerPieces_.resize(last.headerPieces);
+    const Piece piece = changes_.back();
+    changes_.pop_back();
+    passed_ = false;
+    return piece;
+}
+
+// Notes a change that was taken back once more. Noting depends on nothing but the plan, which is as it was when it
+// was noted first, so it succeeds again and comes to the same.
+void SizePlan::renote(u32 number, const Piece& piece) {
+    std::array<u8, kMaxElementSize> bytes{};
+    const std::span<u8> old = std::span(bytes).first(piece.length);
+    if (!store_.read(piece.at, old, true).ok() || !note(number, old).ok()) failed_ = true;
+}
+
+void SizePlan::reset() {
+    started_ = passed_ = failed_ = false;
+    growth_ = 0;
+    changes_.clear();
+    headerPieces_.clear();
+    store_ = ByteStore();
+    open_.clear();
+    last_ = {};
+}
+
+// Passes every element before the one of that number, at which the probe then is.
+CondValue SizePlan::walkTo(u32 number) {
+    while (probe_.number() < number) {
+        if (!passed_) {
+            closeBefore(probe_);
+            pass(probe_, 0, std::nullopt);
+        }
+        passed_ = false;
+        if (const CondValue status = probe_.step(); !status.ok()) return status;
+    }
+    return probe_.number() == number && !passed_ ? kSuccess : kDgn<"NOTFOUND">;
+}
+
+// Whether every header round the probe could count a change of its size, with the changes that it has already.
+bool SizePlan::canCount(i32 change) const {
+    if (change == 0) return true;
+    for (const OpenHeader& open : open_) {
+        ElementContext trial = open.header;
+        if (!adjustCount(trial, growth_ - open.growthBefore + counted(open, probe_, change))) return false;
+    }
+    return true;
+}
+
+// A header that ends inside an element that shrinks cannot lose more of it than it holds, or it would lose others.
+i64 SizePlan::counted(const OpenHeader& open, const ElementContext& element, i32 change) {
+    return std::max<i64>(change, i64{element.offset()} - open.key);
+}
+
+// Positions in the store are 32 bits wide: each element and each header has one piece at most, so all pieces
+// together hold less than twice the largest file.
+std::optional<u32> SizePlan::keep(std::span<const u8> bytes) {
+    const u64 at = store_.append(bytes);
+    if (!store_.status().ok() || !std::in_range<u32>(at + bytes.size())) return std::nullopt;
+    return static_cast<u32>(at);
+}
+
+// Every open header holds the element, since those that end before it have been closed. Once it has changed, those
+// that end where it begins now are closed: one that it holds is no longer theirs. `replacement` holds the bytes
+// that the element is to have when it has just been added.
+void SizePlan::pass(const ElementContext& element, i32 change, std::optional<std::span<const u8>> replacement) {
+    growth_ += change;
+    close(i64{element.offset()} - change, true);
+    if (replacement && replacement->empty()) return;  // what it held belongs to the headers round it
+    if (element.extent() <= element.size() && !replacement) return;
+    OpenHeader header{.header = element, .growthBefore = growth_};
+    if (replacement) {
+        header.replaced = changes_.size() - 1;
+        header.header.takeBytes(*replacement);
+    }
+    const ElementContext& now = header.header;
+    if (now.extent() <= now.size()) return;
+    header.key = i64{element.offset()} + now.extent() - change;
+    header.reach = open_.empty() ? header.key : std::min(header.key, open_.back().reach);
+    open_.push_back(std::move(header));
+    if (replacement) last_.opened = true;
+}
+
+// Closes the headers that end by the place that has this key, innermost first. After a change, those that end
+// inside the element that changed count its loss only as far as they hold it.
+void SizePlan::close(i64 key, bool afterChange) {
+    for (; !open_.empty() && open_.back().reach <= key; open_.pop_back()) {
+        OpenHeader& open = open_.back();
+        const i64 unheld = afterChange ? std::max<i64>(0, key - open.key) : 0;
+        const i64 total = growth_ - open.growthBefore + unheld;
+        if (afterChange) last_.closed.push_back(open);
+        if (total != 0) adjust(open, static_cast<i32>(total));
+    }
+}
+
+// Gives a header its new count: in the bytes that it is to have anyway, or as a piece of its own.
+void SizePlan::adjust(OpenHeader& open, i32 change) {
+    ElementContext& header = open.header;
+    if (!adjustCount(header, change)) {
+        failed_ = true;
+        return;
+    }
+    const std::span<const u8> adjusted = header.bytes();
+    if (open.replaced) {
+        const Piece& piece = changes_[*open.replaced];
+        std::vector<u8> before(piece.length);
+        static_cast<void>(store_.read(piece.at, before, true));
+        last_.overwritten.emplace_back(piece.at, std::move(before));
+        store_.overwrite(piece.at, adjusted);
+        return;
+    }
+    const std::optional<u32> at = keep(adjusted);
+    if (!at) {
+        failed_ = true;
+        return;
+    }
+    const auto length = static_cast<u32>(adjusted.size());
+    headerPieces_.push_back({header.offset(), header.offset() + length, length, *at});
+}
+
+bool SizePlan::adjustCount(ElementContext& header, i64 change) {
+    const CGrp* complex = header.elemClass().asComplexHeader();
+    return complex && complex->adjustComplexSize(header, change);
+}
+
+SizeChanges::SizeChanges(DesignFile& file, Reads reads) : file_(file), plan_(std::make_unique<SizePlan>(file, reads)) {
+    file.gathering = plan_.get();
+}
+
+SizeChanges::~SizeChanges() {
+    if (file_.gathering == plan_.get()) file_.gathering = nullptr;
+}
+
+CondValue SizeChanges::apply() {
+    if (file_.gathering != plan_.get()) return kSuccess;
+    file_.gathering = nullptr;
+    const u32 current = file_.current.number();
+    const CondValue status = plan_->apply();
+    if (current != 0) designFile_position(file_, current);
+    return status;
+}
+
+i64 designFile_gatheredGrowth(const DesignFile& file) { return file.gathering ? file.gathering->growth() : 0; }
+
+void designFile_takeWaitingChange(ElementContext& element) {
+    SizePlan* plan = element.file().gathering;
+    if (plan && plan->reads() == SizeChanges::Reads::AsChanged && &element == &element.file().current) {
+        plan->giveWaitingChange(element);
+    }
+}
+
+CondValue designFile_endChangesOf(ElementContext& element) {
+    const SizePlan* plan = element.file().gathering;
+    const bool waiting = plan && plan->holds(element.number()) && element.size() != element.storedSize();
+    return waiting ? element.readAgain() : kSuccess;
+}
+
+}  // namespace qrx::kez
