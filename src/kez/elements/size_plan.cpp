@@ -105,7 +105,12 @@ CondValue SizePlan::note(u32 number, std::span<const u8> bytes) {
 
     const std::optional<u32> at = keep(bytes);
     if (!at) return store_.status().ok() ? kDgn<"NOSPACE"> : store_.status();
-    if (changes_.empty()) first_ = {number, probe_.offset()};
+    if (changes_.empty()) {
+        first_ = {number, probe_.offset()};
+        // Room for a change of every element from here on that has been read, taken once: the list never copies itself
+        // to grow, and the room that it does not fill is never touched, so that it costs no memory.
+        changes_.reserve(std::max(fs_recordCount(file_.records), number) - number + 1);
+    }
     changes_.push_back({probe_.offset(), storedEnd(probe_), static_cast<u32>(bytes.size()), *at});
     last_ = LastPass{.growthBefore = growth_, .failedBefore = failed_, .headerPieces = headerPieces_.size()};
     pass(probe_, change, bytes);
