@@ -53,7 +53,8 @@ std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
         kez_reportOpenError(path, status);
         return nullptr;
     }
-    designFile_rewind(file->design);
+    // A first element that is no file header has been reported as it was read; the file is open all the same.
+    if (const CondValue first = designFile_rewind(file->design); designFile_readFailed(first)) msgFac_signal(first);
     return file;
 }
 
@@ -70,8 +71,9 @@ void kez_countElements(EditedFile& file) {
     CondValue status = designFile_next(design);
     for (; status.ok(); status = designFile_next(design)) progress_update(bar, design.current.end());
     progress_end(bar);
-    designFile_position(design, 1);
-    if (status != kDgn<"EOD">) msgFac_signal(status);
+    const CondValue back = designFile_position(design, 1);
+    if (status == kDgn<"EOD">) status = back;
+    if (!status.ok()) msgFac_signal(status);
 }
 
 void kez_applySettings(EditedFile& file, const CommandSettings& settings) {

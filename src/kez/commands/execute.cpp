@@ -121,7 +121,8 @@ void cmd_promptLoop(Editor& editor) {
         term_clearInterrupt();
         term_resetOutput();
         if (const std::optional<std::string> line = term_getCommand(editor.settings.prompt)) {
-            cmd_execute(editor, *line);
+            // A line that is not understood has been reported, and the prompt comes back for the next.
+            static_cast<void>(cmd_execute(editor, *line));
         } else if (!term_interrupted()) {
             editor.running = false;
         }

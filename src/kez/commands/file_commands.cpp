@@ -67,7 +67,7 @@ CondValue checkNotHeld(const FsSpec& spec) {
     FsFile target{.spec = spec};
     if (!fs_specExists(spec) || !fs_fileOpen(target).ok()) return kSuccess;
     const CondValue held = fs_fileHoldForWriting(target);
-    fs_fileClose(target);
+    static_cast<void>(fs_fileClose(target));  // it was opened only to ask, and nothing was written to it
     return held;
 }
 

@@ -24,7 +24,8 @@ Flags<HeaderElement> headerElementOf(const OutputFile& output, const ElementCont
 OutputFile outputLike(const DesignFile& source, const FsSpec& spec) {
     OutputFile output{.is3d = source.header.is3d, .isCellLibrary = designFile_isCellLibrary(source)};
     output.block.file.spec = spec;
-    fs_blockSetWindow(output.block, kWindowSize);
+    // A window that is not open yet has nothing to write back, which is all that could fail.
+    static_cast<void>(fs_blockSetWindow(output.block, kWindowSize));
     return output;
 }
 
@@ -53,7 +54,8 @@ CondValue openHeld(OutputFile& output, bool emptied) {
     CondValue status = emptied ? fs_fileOpenOrCreate(file) : fs_blockOpen(output.block);
     if (status.ok()) status = fs_fileHoldForWriting(file);
     if (status.ok() && emptied) status = fs_fileSetEnd(file, 0);
-    if (!status.ok()) fs_fileClose(file);
+    // The failure that stopped the open is answered: nothing has been written that a close could lose.
+    if (!status.ok()) static_cast<void>(fs_fileClose(file));
     return status;
 }
 

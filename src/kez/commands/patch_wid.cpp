@@ -30,8 +30,9 @@ struct Extent {
 // As the header has it, taken up to a whole element.
 Extent storedExtent(const ElementContext& header) {
     Extent extent(header);
-    extent.group.forEachComponent(
+    const CondValue walked = extent.group.forEachComponent(
         header, [&extent](const ElementContext& component) { extent.end = Extent::behind(component); });
+    if (designFile_readFailed(walked)) msgFac_signal(walked);  // the extent ends where the file could not be read
     return extent;
 }
 

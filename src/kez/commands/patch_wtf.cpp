@@ -12,9 +12,11 @@ namespace {
 
 constexpr PatchPrompt kPrompt{.text = "Patch WTF> ", .helpTopic = "patch wtf", .journalled = true};
 
+// A failure to write the length is kept for the flush; so is one to read the element anew with it.
 void applyLength(DesignFile& design, u32 words) {
     if (words != design.current.wordsToFollow()) {
-        designFile_writePrefix(design, {design.current.as<ElementPrefix>().identity, static_cast<u16>(words)});
+        const ElementPrefix prefix{design.current.as<ElementPrefix>().identity, static_cast<u16>(words)};
+        designFile_noteReadFailure(design, designFile_writePrefix(design, prefix));
     }
 }
 

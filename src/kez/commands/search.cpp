@@ -34,14 +34,15 @@ bool search_match(EditedFile& file) {
 }
 
 // A header that an earlier command has found brings in its components only if it meets this command's criteria too.
-void recheckMatchedHeader(SearchWalk& walk) {
+// Answers how the walk went back to its start.
+CondValue recheckMatchedHeader(SearchWalk& walk) {
     DesignFile& design = walk.file.design;
     u32& header = walk.file.lastMatchedHeader;
-    if (header == 0 || !design.search.asks(Criterion::ExpandComplex)) return;
+    if (header == 0 || !design.search.asks(Criterion::ExpandComplex)) return kSuccess;
     if (!designFile_position(design, header).ok() || !design.current.elemClass().meets(design.current, design.search)) {
         header = 0;
     }
-    designFile_position(design, walk.start);
+    return designFile_position(design, walk.start);
 }
 
 // ---- Steps ----
@@ -54,9 +55,10 @@ CondValue stepToMatch(SearchWalk& walk) {
     return status;
 }
 
+// A walk that cannot go back for a failed read answers that failure, as the element that is current is then another.
 CondValue backToStart(SearchWalk& walk, CondValue status) {
-    designFile_position(walk.file.design, walk.start);
-    return status;
+    const CondValue back = designFile_position(walk.file.design, walk.start);
+    return designFile_readFailed(back) ? back : status;
 }
 
 // A walk that breaks off anywhere but at the marker goes back to where it began.
@@ -265,7 +267,7 @@ CondValue search_first(SearchWalk& walk, const Selection& selection) {
     if (selection.kind == SelectionKind::Select) {
         return CondValue();  // there is no set of selected elements to take
     }
-    recheckMatchedHeader(walk);
+    if (const CondValue back = recheckMatchedHeader(walk); designFile_readFailed(back)) return back;
     const Selection plain = withoutKeyword(selection);
     const CondValue status = goToFirst(walk, plain.first, plain.kind);
     if (status.ok() && plain.kind == SelectionKind::FromTo) return endAt(walk, plain.second);
@@ -318,7 +320,11 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
     if (stopped) return *stopped;
 
     // The command ends where its walk did. A changed element's own mark may have moved, but that one is current.
-    if (ending == kDgn<"NOELEM"> && resting != selected.lastMark()) designFile_positionAtMark(design, resting);
+    if (ending == kDgn<"NOELEM"> && resting != selected.lastMark()) {
+        if (const CondValue back = designFile_positionAtMark(design, resting); designFile_readFailed(back)) {
+            return checked(origin, back);
+        }
+    }
     return checked(origin, search_returnToEnd(file, ending));
 }
 

@@ -60,7 +60,9 @@ bool CGrp::collapse(ElementContext& header, u32 total) const {
 
 CondValue CGrp::deleteElement(ElementContext& header) const {
     u32 total = header.size();
-    forEachComponent(header, [&total](const ElementContext& component) { total += component.size(); });
+    const CondValue counted =
+        forEachComponent(header, [&total](const ElementContext& component) { total += component.size(); });
+    if (designFile_readFailed(counted)) return counted;  // nothing is deleted on a part of the components
 
     ComponentWalk walk(header);
     CondValue status = AbsPoint::deleteElement(header);
@@ -73,7 +75,7 @@ CondValue CGrp::deleteElement(ElementContext& header) const {
             if (walk.component().setDeleted()) status = write(walk.component());
         }
     }
-    designFile_reloadFrom(header.file(), header.number());
+    designFile_noteReadFailure(header.file(), designFile_reloadFrom(header.file(), header.number()));
     return status;
 }
 
@@ -97,7 +99,7 @@ CondValue CGrp::undelete(ElementContext& header) const {
     if (header.isDeleted()) {
         header.setWordsToFollow(words);
     } else {
-        designFile_reloadFrom(header.file(), header.number());
+        designFile_noteReadFailure(header.file(), designFile_reloadFrom(header.file(), header.number()));
     }
     return status;
 }

@@ -130,11 +130,13 @@ bool CGrp::shapesRange(const ElementContext& component) const { return component
 Range CGrp::computeRange(const ElementContext& header) const {
     Range range = kEmptyRange;
     if (hasComponents(header)) {
-        forEachComponent(header, [&](const ElementContext& component) {
+        const CondValue walked = forEachComponent(header, [&](const ElementContext& component) {
             if (!shapesRange(component)) return;
             const Range part = component.elemClass().expectedRange(component);
             if (part.high[kX] >= part.low[kX]) range.merge(part);
         });
+        // The components that could be read say nothing of the whole, so the header keeps its own range.
+        if (designFile_readFailed(walked)) return header.getRange();
     }
     return range.high[kX] >= range.low[kX] ? range : header.getRange();
 }

@@ -20,7 +20,13 @@ namespace qrx::kez {
 // ---- Writing ----
 
 // Keeps the first failure for designFile_flush, so that none is lost to a caller that has no status to answer.
+void designFile_keepFailure(DesignFile& file, CondValue status);
+
+// The same, answering success or the failure.
 CondValue designFile_noteWrite(DesignFile& file, CondValue status);
+
+// Answers the status of a change, or else a failed read of what the change has left, which is kept for the flush too.
+CondValue designFile_readAfterChange(DesignFile& file, CondValue status, CondValue read);
 
 // Every write of the design file goes through the window into the rollback, which holds it for the command. The callers
 // tell the rollback what they write.

@@ -81,32 +81,33 @@ CondValue walkTo(DesignFile& file, u32 number) {
     return file.current.number() == number ? kSuccess : status;
 }
 
+// Nothing has been written to a file that fails to open as a design file, so the failure that ends the open is the one
+// answered, whatever its close says.
+CondValue closeAfter(DesignFile& file, CondValue failure) {
+    static_cast<void>(fs_fileClose(designFile_fsFile(file)));
+    return failure;
+}
+
 }  // namespace
 
 CondValue designFile_open(DesignFile& file) {
-    fs_blockSetWindow(file.records.data, kWindowSize);
+    // A window that is not open yet has nothing to write back, which is all that could fail.
+    static_cast<void>(fs_blockSetWindow(file.records.data, kWindowSize));
     if (const CondValue status = fs_recordOpen(file.records); !status.ok()) return status;
     file.recovery = Recovery::None;
     // A writer holds the file for as long as it is open, so that no other writer works with offsets that it has
     // made stale.
     if (const CondValue held = fs_fileHoldForWriting(designFile_fsFile(file)); !held.ok()) {
-        fs_fileClose(designFile_fsFile(file));
-        return held;
+        return closeAfter(file, held);
     }
     CondValue recovered;
     file.recovery = rollback_recover(designFile_fsFile(file), recovered);
     const bool mayNotWrite = file.recovery == Recovery::Busy || file.recovery == Recovery::Suspect;
     if (mayNotWrite && !designFile_isReadOnly(file)) recovered = kFs<"LOCKED">;
-    if (!recovered.ok()) {
-        fs_fileClose(designFile_fsFile(file));
-        return recovered;
-    }
+    if (!recovered.ok()) return closeAfter(file, recovered);
 
     const Outcome<u64> size = fs_fileSize(designFile_fsFile(file));
-    if (!size.ok() || size.value > kMaxDesignFileSize) {
-        fs_fileClose(designFile_fsFile(file));
-        return size.ok() ? kFs<"OPEN"> : size.status;
-    }
+    if (!size.ok() || size.value > kMaxDesignFileSize) return closeAfter(file, size.ok() ? kFs<"OPEN"> : size.status);
     file.size = static_cast<u32>(size.value);
     rollback_attach(file.rollback, file.records.data);
     file.endOfDesign.reset();
@@ -209,6 +210,11 @@ CondValue designFile_reloadFrom(DesignFile& file, u32 number) {
     const CondValue reached = walkTo(file, number);
     if (reached.ok()) designFile_takeWaitingChange(file.current);
     return reached;
+}
+
+bool designFile_readFailed(CondValue status) {
+    return !wasRead(status) && status != kFs<"EOF"> && status != kDgn<"NOTFOUND"> && status != kDgn<"WIDZERO"> &&
+           status != kDgn<"NOTDGN">;
 }
 
 void designFile_reindex(DesignFile& file, ElementPlace from, u32 to) {

@@ -115,6 +115,15 @@ CondValue designFile_positionAtMark(DesignFile& file, ElementMark mark);
 // Forgets the numbers from this one on, and reads the element anew.
 CondValue designFile_reloadFrom(DesignFile& file, u32 number);
 
+// Whether a move or a read of elements failed to read the file. The marker, the end of the file, an element that is not
+// there, a header that counts no words and a first element that is no file header are answers about what the file
+// holds, not failures.
+bool designFile_readFailed(CondValue status);
+
+// A read of what a change has left that fails leaves the editor wrong about the file: the failure is kept for
+// designFile_flush, which fails the command and undoes it.
+void designFile_noteReadFailure(DesignFile& file, CondValue read);
+
 // Enters the elements from one on anew in the cell table, up to an offset.
 void designFile_reindex(DesignFile& file, ElementPlace from, u32 to);
 

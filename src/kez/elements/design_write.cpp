@@ -41,9 +41,22 @@ void indexWaiting(const ElementContext& element) {
 
 }  // namespace
 
-CondValue designFile_noteWrite(DesignFile& file, CondValue status) {
+void designFile_keepFailure(DesignFile& file, CondValue status) {
     if (!status.ok() && file.writeStatus.ok()) file.writeStatus = status;
+}
+
+CondValue designFile_noteWrite(DesignFile& file, CondValue status) {
+    designFile_keepFailure(file, status);
     return status.ok() ? kSuccess : status;
+}
+
+void designFile_noteReadFailure(DesignFile& file, CondValue read) {
+    if (designFile_readFailed(read)) designFile_keepFailure(file, read);
+}
+
+CondValue designFile_readAfterChange(DesignFile& file, CondValue status, CondValue read) {
+    designFile_noteReadFailure(file, read);
+    return status.ok() && designFile_readFailed(read) ? read : status;
 }
 
 CondValue designFile_put(DesignFile& file, u32 offset, ByteView bytes) {
@@ -61,9 +74,11 @@ void designFile_undoCommand(DesignFile& file) {
     file.tables = {};
     fs_recordCut(file.records, 0);
     file.current = ElementContext(file);
-    designFile_position(file, 1);
+    // The command answers the failure that undid it. Where the file cannot be read now, the element that is current
+    // is one before, or none, and the next command finds its own anew.
+    static_cast<void>(designFile_position(file, 1));
     designFile_reindex(file, {1, 0}, kMaxDesignFileSize);
-    designFile_position(file, number);
+    static_cast<void>(designFile_position(file, number));
 }
 
 CondValue designFile_checkChangeable(DesignFile& file) {
@@ -73,9 +88,10 @@ CondValue designFile_checkChangeable(DesignFile& file) {
 }
 
 CondValue designFile_flush(DesignFile& file) {
-    designFile_noteWrite(file, fs_blockFlush(file.records.data));
-    designFile_noteWrite(file, fs_blockTakeWriteBackFailure(file.records.data));  // also of a window that a read moved
-    if (file.writeStatus.ok()) designFile_noteWrite(file, rollback_commit(file.rollback, file.records.data));
+    designFile_keepFailure(file, fs_blockFlush(file.records.data));
+    designFile_keepFailure(file,
+                           fs_blockTakeWriteBackFailure(file.records.data));  // also of a window that a read moved
+    if (file.writeStatus.ok()) designFile_keepFailure(file, rollback_commit(file.rollback, file.records.data));
     if (!file.writeStatus.ok()) designFile_undoCommand(file);
     rollback_finish(file.rollback);
     return std::exchange(file.writeStatus, kSuccess);
@@ -122,7 +138,9 @@ CondValue designFile_writeCurrent(ElementContext& element) {
     const u32 oldExtent = element.storedExtent_;
     const ByteView written = element.map(place.offset);
     if (written.empty()) return designFile_noteWrite(file, element.mapFailure(place.offset));
-    element.load(written, place.offset, place.number);
+    // The bytes are read back as they were written; what load answers besides, whether they are the marker, the
+    // element itself tells.
+    static_cast<void>(element.load(written, place.offset, place.number));
 
     // The index stays true up to this element. What follows has other numbers or another nest.
     if (element.storedSize_ != oldSize || element.storedExtent_ != oldExtent) fs_recordCut(file.records, place.number);
@@ -180,8 +198,8 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     if (gathered) return element.readAgain();
 
     status = plan.apply();
-    if (file.current.number() != 0) designFile_position(file, number);
-    return status;
+    return file.current.number() != 0 ? designFile_readAfterChange(file, status, designFile_position(file, number))
+                                      : status;
 }
 
 }  // namespace qrx::kez

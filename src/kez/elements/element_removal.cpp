@@ -25,8 +25,8 @@ CondValue designFile_removeElements(DesignFile& file, std::span<const u32> numbe
     if (!status.ok() || removed == 0) return status;
 
     status = plan.apply();
-    if (file.current.number() != 0) designFile_position(file, numbers[removed - 1] + 1 - removed);
-    return status;
+    if (file.current.number() == 0) return status;
+    return designFile_readAfterChange(file, status, designFile_position(file, numbers[removed - 1] + 1 - removed));
 }
 
 }  // namespace qrx::kez

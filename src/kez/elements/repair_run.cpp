@@ -22,7 +22,7 @@ void RepairRun::repairCurrent(u32 number) {
     if (element.elemClass().dependsOnOthers(element)) {
         dependants_.push_back({static_cast<u32>(element.offset() + moved), number, repaired});
     }
-    designFile_endChangesOf(element);
+    designFile_noteReadFailure(file_, designFile_endChangesOf(element));
 }
 
 bool RepairRun::fixCurrent(u32 number, Turn turn) {
@@ -52,7 +52,7 @@ void RepairRun::finish() {
     if (file_.header.headerChanged && designFile_position(file_, 1).ok()) {
         file_.current.elemClass().storeCounters(file_.current);
     }
-    designFile_position(file_, current);
+    designFile_noteReadFailure(file_, designFile_position(file_, current));
 }
 
 }  // namespace qrx::kez

@@ -25,16 +25,19 @@ void noteWhatPiecesWrite(DesignFile& file, std::span<const Piece> pieces) {
     rollback_noteWrite(file.rollback, one ? Written::OneElement : Written::Moved);
 }
 
-// Ends a change of size: nothing of it stays in the window, and what moved is read anew. A failure undoes the command.
+// Ends a change of size: nothing of it stays in the window, and what moved is read anew. A failure, of that read too,
+// undoes the command.
 CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
     if (status.ok()) status = fs_blockFlush(file.records.data);
-    if (!status.ok()) {
-        designFile_noteWrite(file, status);
-        designFile_undoCommand(file);
-        return status;
+    if (status.ok()) {
+        designFile_reindex(file, first, kMaxDesignFileSize);
+        const CondValue reloaded = designFile_reloadFrom(file, first.number);
+        if (designFile_readFailed(reloaded)) status = reloaded;
     }
-    designFile_reindex(file, first, kMaxDesignFileSize);
-    designFile_reloadFrom(file, first.number);
+    if (!status.ok()) {
+        designFile_keepFailure(file, status);
+        designFile_undoCommand(file);
+    }
     return status;
 }
 
@@ -265,8 +268,7 @@ CondValue SizeChanges::apply() {
     file_.gathering = nullptr;
     const u32 current = file_.current.number();
     const CondValue status = plan_->apply();
-    if (current != 0) designFile_position(file_, current);
-    return status;
+    return current != 0 ? designFile_readAfterChange(file_, status, designFile_position(file_, current)) : status;
 }
 
 i64 designFile_gatheredGrowth(const DesignFile& file) { return file.gathering ? file.gathering->growth() : 0; }

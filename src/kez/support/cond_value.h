@@ -12,7 +12,7 @@ enum class Severity : u8 { Warning = 0, Success = 1, Error = 2, Information = 3,
 
 // Bits 0-2 hold the severity, bits 3-15 the message number, bits 16-27 the facility number, and bit 28 says that the
 // message is printed as its text alone. Codes are ordered by value, which the verdicts of verification rely on.
-class CondValue {
+class [[nodiscard]] CondValue {
 public:
     constexpr CondValue() = default;
     constexpr explicit CondValue(u32 code) : code_(code) {}

@@ -154,12 +154,13 @@ CondValue fs_fileWriteAt(FsFile& file, u64 offset, std::span<const u8> data) {
 }
 
 CondValue fs_fileCopy(FsFile& destination, FsFile& source, std::span<u8> buffer) {
-    for (checkWritable(destination); destination.lastStatus.ok();) {
+    CondValue status = checkWritable(destination);
+    while (status.ok()) {
         const Outcome<size_t> read = fs_fileRead(source, buffer);
         if (!read.ok()) return finish(destination, read.status == kFs<"EOF"> ? kFs<"SUCCESS"> : read.status);
-        finish(destination, destination.handle.write(buffer.first(read.value)).error);
+        status = finish(destination, destination.handle.write(buffer.first(read.value)).error);
     }
-    return destination.lastStatus;
+    return status;
 }
 
 CondValue fs_fileSync(FsFile& file) {

@@ -87,7 +87,8 @@ Outcome<char> fs_streamGetcText(TextStream& stream) {
     return {next.status, '\n'};
 }
 
-void fs_streamUngetc(TextStream& stream) { fs_streamSeekRelative(stream, -1); }
+// Steps back over the character just read, which is always there to step back over.
+void fs_streamUngetc(TextStream& stream) { static_cast<void>(fs_streamSeekRelative(stream, -1)); }
 
 Outcome<std::string> fs_streamGetLine(TextStream& stream, size_t limit) {
     if (stream.position >= stream.size || limit == 0) return {kFs<"EOF">};

@@ -47,7 +47,7 @@ void openConsoleLog(TextWindow& window) {
 
 void writeToLog(TextWindow& window, std::string_view text) {
     if (fs_fileIsOpen(window.consoleLog) && !text.empty() && !fs_fileWrite(window.consoleLog, bytesOfText(text)).ok()) {
-        fs_fileClose(window.consoleLog);
+        static_cast<void>(fs_fileClose(window.consoleLog));  // a log that fails to be written is given up
     }
 }
 

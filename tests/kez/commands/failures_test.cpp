@@ -152,7 +152,7 @@ TEST_F(FailureTest, AFileThatIsOpenForReadingRefusesEveryChange) {
     test::CapturedOutput captured;
     for (const char* command : {"delete 4", "undelete 4", "modify level=2 4", "remove 4", "repair 4", "patch wtf 4",
                                 "patch wid/automatic 6", "demarcate 4", "undemarcate"}) {
-        cmd_execute(editor, command);
+        EXPECT_TRUE(cmd_execute(editor, command).ok()) << command;
         EXPECT_EQ(captured.take(), "KeZ-W-READONLY: File is opened readonly\n") << command;
     }
 }

@@ -167,8 +167,11 @@ TEST(DesignFile, SurvivesAnyContent) {
         for (int step = 0; step < 10 && open.elementCount() > 1; ++step) {
             const u32 number = 2 + below(open.elementCount() - 1);
             ElementContext& element = open.at(number);
-            if (step % 3 == 0) element.elemClass().resize(element, below(100) * kWordSize);
-            if (step % 3 != 0 && open.deleteElement(number).ok() && step % 3 == 1) open.undelete(number);
+            // A step that is refused is as good as one that is made: what follows compares the file with a fresh read.
+            if (step % 3 == 0) static_cast<void>(element.elemClass().resize(element, below(100) * kWordSize));
+            if (step % 3 != 0 && open.deleteElement(number).ok() && step % 3 == 1) {
+                static_cast<void>(open.undelete(number));
+            }
         }
         const std::string findings = open.verifyAll();
         const u32 count = open.elementCount();

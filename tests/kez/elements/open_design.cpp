@@ -81,7 +81,7 @@ OpenDesign::OpenDesign(const Design& design) {
     writeFile(kFileName, design.chars());
     designFile_fsFile(file_).spec = fs_specSplit(kFileName);
     EXPECT_TRUE(designFile_open(file_).ok());
-    designFile_rewind(file_);
+    static_cast<void>(designFile_rewind(file_));  // a sample without a file header is opened all the same
     while (file_.current.number() != 0 && designFile_next(file_).ok()) {
     }
 }

@@ -152,7 +152,7 @@ TEST_F(Files, ACopyGoesOnFromThePositionAndATemporaryFileGoesWhenClosed) {
     FsFile copy;
     std::array<u8, 4> buffer{};
     ASSERT_TRUE(fs_fileMakeTemporary(copy).ok());
-    fs_fileSeekRelative(source.file, 1);
+    ASSERT_TRUE(fs_fileSeekRelative(source.file, 1).ok());
     EXPECT_TRUE(fs_fileCopy(copy, source.file, buffer).ok());
     EXPECT_EQ(readFile(fs_fileGetPath(copy)), "123456789");
     EXPECT_TRUE(fs_fileClose(copy).ok());
@@ -162,7 +162,7 @@ TEST_F(Files, ACopyGoesOnFromThePositionAndATemporaryFileGoesWhenClosed) {
 TEST_F(Files, ARangeIsMappedWholeOrNotAtAll) {
     const std::string contents = pattern(3000);
     BlockFile block = openBlocks(contents);
-    fs_blockSetWindow(block, 1);
+    ASSERT_TRUE(fs_blockSetWindow(block, 1).ok());
     EXPECT_EQ(textOf(fs_blockMap(block, 1030, 2042)), contents.substr(1030) + std::string(72, '\0'));
     EXPECT_TRUE(fs_blockMap(block, 1030, 2043).empty());
     EXPECT_FALSE(block.file.lastStatus.ok());
@@ -245,7 +245,7 @@ TEST_F(Files, RecordsAreFoundByNumber) {
 TEST_F(Files, ARecordFileIsCreatedAndDeletedWithItsPendingChanges) {
     RecordFile<> records;
     fs_fileSetName(records.data.file, "f");
-    fs_recordSetWindow(records, 5000);
+    ASSERT_TRUE(fs_recordSetWindow(records, 5000).ok());
     ASSERT_TRUE(fs_recordCreate(records).ok());
     fs_blockMarkDirty(records.data, fs_recordPut(records, 1, {1030, 10}));
     EXPECT_EQ(fs_blockLastOffset(records.data), 1030u);
@@ -286,7 +286,7 @@ TEST_F(Files, AFailedReadIsNoEmptyLine) {
     writeFile("f", "a\n");
     TextStream stream;
     ASSERT_TRUE(fs_streamOpen(stream, {"", "f"}).ok());
-    fs_streamClose(stream);
+    EXPECT_TRUE(fs_streamClose(stream).ok());
     EXPECT_EQ(fs_streamGetLine(stream).status, kFs<"NOTOPEN">);
 }
 

@@ -148,14 +148,14 @@ TEST_F(Parser, TheReportMarksTheWord) {
     test::CapturedOutput output;
     const TParseTable table = {{keyword("set")}, {keyword("mode")}};
     msgFac_register({});
-    tparse_parse(context, table, "set modes");
+    EXPECT_FALSE(tparse_parse(context, table, "set modes").ok());
     tparse_report(context);
     EXPECT_EQ(output.take(), "TParse-E-IVVERB: Unrecognized command, keyword or sequence\n"
                              "TParse-I-STRING: >> set modes\n"
                              "TParse-I-TOKEN: at     /^^^^^\\\n");
 
     for (const auto& [line, marker] : {std::pair{std::string(60, 'w'), std::string(39, '^')}, {"", "^"}}) {
-        tparse_parse(context, table, line);
+        EXPECT_FALSE(tparse_parse(context, table, line).ok()) << line;
         tparse_report(context);
         EXPECT_TRUE(output.take().ends_with("at /" + marker + "\\\n"));
     }
