@@ -16,9 +16,6 @@ namespace {
 // With fewer bytes from the marker on, there is no room for an element behind the one that would take its place.
 constexpr u32 kMinBytesToUndemarcate = 97;
 
-// The design file or cell library header, without which the file no longer opens.
-constexpr u32 kFileHeaderNumber = 1;
-
 // A failure to write is left for kez_saveChanges to report.
 void countOrReport(Tally& tally, const EditedFile& file, CondValue status, u32 number) {
     if (status.ok()) {
@@ -45,7 +42,12 @@ void cmd_delete(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     Tally deleted(kKez<"DELETED">, kKez<"DELTOTAL">);
     const CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
-        if (element.isActive()) countOrReport(deleted, file, element.elemClass().deleteElement(element), number);
+        ElementPrefix marked = element.as<ElementPrefix>();
+        marked.identity = static_cast<u16>(marked.identity | ElementPrefix::kDeletedBit);
+        if (element.isActive() && kez_mayChangeElement(element, marked)) {
+            countOrReport(deleted, file, element.elemClass().deleteElement(element), number);
+        }
+        return kSuccess;
     });
     if (search_endChanges(file, ending)) deleted.printTotalApart();
 }
@@ -55,6 +57,7 @@ void cmd_undelete(EditedFile& file, const Selection& selection) {
     Tally undeleted(kKez<"UNDELETED">, kKez<"UNDELETETOTAL">);
     const CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
         if (element.isDeleted()) countOrReport(undeleted, file, element.elemClass().undelete(element), number);
+        return kSuccess;
     });
     if (search_endChanges(file, ending)) undeleted.printTotalApart();
 }
@@ -65,9 +68,11 @@ void cmd_modify(EditedFile& file, const Modification& change, const Selection& s
     AscendingRows<1> changed;
     SizeChanges resized(file.design);
     CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
-        if (element.elemClass().modify(element, change) && designFile_writeCurrent(element).ok()) {
+        if (kez_mayChangeElement(element, ehdr_prefixAfter(element, change)) &&
+            element.elemClass().modify(element, change) && designFile_writeCurrent(element).ok()) {
             changed.push({number});
         }
+        return kSuccess;
     });
     Tally modified(kKez<"MODIFIED">, kKez<"MODTOTAL">);
     if (const CondValue status = resized.apply(); !status.ok()) {
@@ -82,21 +87,25 @@ void cmd_modify(EditedFile& file, const Modification& change, const Selection& s
 void cmd_repair(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     Tally repaired(kKez<"REPAIRED">, kKez<"REPAIRTOTAL">);
-    RepairRun run(file.design, [&repaired](u32 number, RepairRun::Turn turn) {
+    const auto report = [&repaired](u32 number, RepairRun::Turn turn) {
         if (turn == RepairRun::Turn::First) {
             repaired.add(number);
         } else {
             repaired.log(number);
         }
         if (term_options().has(Option::Logging)) msgFac_flushQueue();
-    });
+    };
+    RepairRun run(file.design, report, patch_isMisread);
     // The first pass's changes of size wait, and the rest of the file moves once for them; each repair still builds
     // on those before it.
     SizeChanges resized(file.design, SizeChanges::Reads::AsChanged);
-    CondValue ending =
-        search_changeEach(file, selection, [&run](ElementContext&, u32 number) { run.repairCurrent(number); });
+    // An element that is read wrongly ends the walk, as a trap of verify does.
+    CondValue ending = search_changeEach(file, selection, [&run](ElementContext&, u32 number) -> CondValue {
+        return run.repairCurrent(number) ? kSuccess : kKez<"REPAIRWTF">;
+    });
     if (const CondValue status = resized.apply(); !status.ok()) ending = status;
     run.finish();
+    if (ending == kKez<"REPAIRWTF">) msgFac_queue(kDgn<"SEQNUM">, *run.misread());
     if (search_endChanges(file, ending)) repaired.printTotal();
 }
 
@@ -104,7 +113,7 @@ void cmd_remove(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     std::vector<u32> numbers;
     CondValue ending = search_forEach(file, selection, Purpose::Change, [&numbers](const ElementContext& element) {
-        if (element.number() == kFileHeaderNumber) {
+        if (element.number() == kFileHeaderNumber && element_fileOpening(element.as<ElementPrefix>()).opens) {
             msgFac_signal(kKez<"REMOVEHEADER">);
         } else if (!element.isEndOfDesign()) {
             numbers.push_back(element.number());
@@ -126,6 +135,11 @@ void cmd_demarcate(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     SearchWalk walk(file, Purpose::Change);
     CondValue status = search_first(walk, selection);
+    const ElementContext& element = file.design.current;
+    if (status.ok() && !kez_mayChangeElement(element, {kEndOfDesignWord, element.as<ElementPrefix>().wordsToFollow})) {
+        term_clearInterrupt();
+        return;
+    }
     if (status.ok()) status = designFile_demarcate(file.design);
     term_clearInterrupt();
     if (kez_saveChanges(file)) msgFac_signal(status.ok() ? kFs<"SUCCESS"> : status);

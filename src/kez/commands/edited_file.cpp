@@ -92,6 +92,13 @@ bool kez_mayChange(EditedFile& file) {
     return !readOnly;
 }
 
+bool kez_mayChangeElement(const ElementContext& element, const ElementPrefix& changed) {
+    const bool isHeader = element.number() == kFileHeaderNumber;
+    const bool keeps = !isHeader || element_keepsOpening(element.as<ElementPrefix>(), changed);
+    if (!keeps) msgFac_signal(kKez<"HEADERKEPT">);
+    return keeps;
+}
+
 bool kez_saveChanges(EditedFile& file) {
     file.lastMatchedHeader = 0;  // the number may be another element's by now
     const CondValue status = designFile_flush(file.design);

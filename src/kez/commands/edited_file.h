@@ -34,6 +34,10 @@ void kez_applySettings(EditedFile& file, const CommandSettings& settings);
 // whose change cannot be written does.
 bool kez_mayChange(EditedFile& file);
 
+// False, after a report, when the change of the element would leave it the first element of a file that no longer
+// opens as it does. The command passes over it, and goes on with the rest of its selection.
+bool kez_mayChangeElement(const ElementContext& element, const ElementPrefix& changed);
+
 // Ends a command that has changed the file. False, after a report, when a change could not be written.
 bool kez_saveChanges(EditedFile& file);
 

@@ -29,6 +29,8 @@ inline constexpr auto kKezFacility = msgFac_table("KeZ", 0x896, {
     {0x089601D0, "INUSE", "Another editor has file <%s> open for writing"},
     {0x089601D8, "ALIENROLLBACK", "File <%s> is not a rollback file that may undo this file's change, and is left alone"},
     {0x089601E2, "REMOVEHEADER", "File header element may not be removed"},
+    {0x089601EA, "HEADERKEPT", "File header element left as it is: the file would no longer open as it does"},
+    {0x089601F2, "REPAIRWTF", "Element is read wrongly, and so is all that follows it: patch its words to follow first"},
     {0x08960321, "BAKCOMPLETE", "Backup successfully completed"},
     {0x0896032B, "BAKUPDATE", "Updating existing backup"},
     {0x18960333, "BAKCREATE", "Creating backup <%s>"},

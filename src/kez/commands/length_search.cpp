@@ -19,6 +19,9 @@ constexpr u32 kCutShortPerDisplay = 74;
 
 enum class Trial { Accepted, Implausible, CutShort, BeyondFile };
 
+// Plausible active elements in a row that show a length to be right.
+constexpr u32 kNeededToConfirm = 3;
+
 // This near to the end of the file no element can follow a marker. But the high word of a negative coordinate looks
 // like one too, and is known by the true marker behind the rest of the data.
 bool isLastMarker(DesignFile& file, u32 offset) {
@@ -85,6 +88,16 @@ bool patch_isGood(const ElementContext& element) {
 bool patch_isPlausible(const ElementContext& element) {
     const CondValue verdict = element.elemClass().quickCheck(element, element.file().verify).code();
     return verdict <= kDgn<"ICELEM"> || (verdict == kDgn<"IVELEM"> && patch_isGood(element));
+}
+
+bool patch_isMisread(const ElementContext& element) {
+    const u32 words = element.wordsToFollow();
+    if (words < kMinWordsToFollow || words > kMaxWordsToFollow) return true;
+    const bool fits = element.elemClass().checkSize(element).good();
+    msgFac_clearQueue();
+    if (fits) return false;
+    ElementContext probe(element.file());
+    return tryChain(probe, element.end(), element.number() + 1, kNeededToConfirm) != Trial::Accepted;
 }
 
 LengthGuess patch_guessWordsToFollow(const ElementContext& element, const GuessRequest& request) {

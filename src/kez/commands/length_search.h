@@ -29,4 +29,8 @@ bool patch_isGood(const ElementContext& element);
 // The bytes could be an element, active or deleted.
 bool patch_isPlausible(const ElementContext& element);
 
+// The element's words to follow are beyond what any element has, or do not fit its data while what follows where they
+// end it makes no sense either. Then it is read wrongly, and so is every element behind it. The queue is left empty.
+bool patch_isMisread(const ElementContext& element);
+
 }  // namespace qrx::kez

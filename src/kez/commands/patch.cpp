@@ -36,6 +36,7 @@ CondValue patchEveryWtf(EditedFile& file, const Selection& selection, Tally& pat
 CondValue patchEveryWid(EditedFile& file, const Selection& selection, Tally& patched) {
     return search_changeEach(file, selection, [&](const ElementContext&, u32 number) {
         if (patch_autoWid(file.design)) patched.add(number);
+        return kSuccess;
     });
 }
 

@@ -134,6 +134,9 @@ bool patch_autoWtf(DesignFile& design, u32& searchedUpTo) {
     if (!guess.found || guess.words == words || (consistent && guess.words > words && leadsToSoundElement(element))) {
         return false;
     }
+    if (!kez_mayChangeElement(element, {element.as<ElementPrefix>().identity, static_cast<u16>(guess.words)})) {
+        return false;
+    }
     applyLength(design, guess.words);
     return true;
 }

@@ -308,13 +308,15 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
     std::optional<CondValue> stopped;
     selected.forEach([&](u32 number, ElementMark mark) {
         const CondValue status = term_interrupted() ? kDgn<"ABORT"> : designFile_positionAtMark(design, mark);
+        CondValue changed = kSuccess;
         if (status.ok()) {
-            change(design.current, number);
+            changed = change(design.current, number);
             msgFac_clearQueue();
         } else if (status != kDgn<"NOTFOUND">) {
             stopped = checked(origin, status);
         }
         if (!stopped && !design.writeStatus.ok()) stopped = kDgn<"NOELEM">;
+        if (!stopped && !changed.ok()) stopped = changed;
         return !stopped;
     });
     if (stopped) return *stopped;

@@ -48,7 +48,8 @@ template <typename Visit>
 
 // The whole walk of a command whose changes may renumber elements or alter what matches. The selection is made first;
 // then each element of it that is still there is changed, and known by the number that it had. The marker is left out.
-using ElementChange = std::function<void(ElementContext& element, u32 number)>;
+// A change that answers a failure ends the walk there, with that element current, and the failure is the answer.
+using ElementChange = std::function<CondValue(ElementContext& element, u32 number)>;
 [[nodiscard]] CondValue search_changeEach(EditedFile& file, const Selection& selection, const ElementChange& change);
 
 // After changes: when the walk had ended at the marker, goes there again and answers how that went.

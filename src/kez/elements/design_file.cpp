@@ -132,22 +132,21 @@ void designFile_holdAgain(DesignFile& file) {
 }
 
 bool designFile_checkHeader(DesignFile& file) {
-    const ElementContext& first = file.current;
-    const bool isDesign = first.type() == kDesignHeaderType;
-    if (first.isDeleted() || first.level() != kFileHeaderLevel || (!isDesign && first.type() != kGroupDataType)) {
+    const FileOpening opening = element_fileOpening(file.current.as<ElementPrefix>());
+    if (!opening.opens) {
         file.header = {};
         msgFac_signal(kDgn<"NOTDGN">);
         return false;
     }
 
-    if (isDesign) {
-        file.header = designHeaderValues(file);
-        if (first.size() != sizeof(DesignFileHeader)) msgFac_signal(kDgn<"DGNHDRLEN">);
-    } else {
+    if (opening.isCellLibrary) {
         file.header = {.isCellLibrary = true};
-        if (first.size() != sizeof(CellLibraryHeader)) msgFac_signal(kDgn<"CELHDRLEN">);
+        if (!opening.hasItsLength) msgFac_signal(kDgn<"CELHDRLEN">);
+    } else {
+        file.header = designHeaderValues(file);
+        if (!opening.hasItsLength) msgFac_signal(kDgn<"DGNHDRLEN">);
     }
-    file.header.is3d = first.isComplex();
+    file.header.is3d = opening.is3d;
     return true;
 }
 

@@ -53,11 +53,16 @@ bool matchStatus(const ElementContext& element, const StatusSet& status) {
            (element.isComplex() ? status.complex : status.simple);
 }
 
-bool setStatus(ElementContext& element, const StatusSet& status) {
+constexpr u16 kStatusBits = ElementPrefix::kDeletedBit | ElementPrefix::kComplexBit;
+
+u16 statusBits(const ElementContext& element, const StatusSet& status) {
     const bool deleted = !status.active && (status.deleted || element.isDeleted());
     const bool complex = !status.simple && (status.complex || element.isComplex());
-    const int bits = (deleted ? ElementPrefix::kDeletedBit : 0) | (complex ? ElementPrefix::kComplexBit : 0);
-    return element.setIdentity(ElementPrefix::kDeletedBit | ElementPrefix::kComplexBit, static_cast<u16>(bits));
+    return static_cast<u16>((deleted ? ElementPrefix::kDeletedBit : 0) | (complex ? ElementPrefix::kComplexBit : 0));
+}
+
+bool setStatus(ElementContext& element, const StatusSet& status) {
+    return element.setIdentity(kStatusBits, statusBits(element, status));
 }
 
 bool setCoordinate(ElementContext& element, Point Range::*corner, Axis axis, i32 value) {
@@ -72,6 +77,25 @@ bool straddlesHeaderEnd(const ElementContext& element) {
 }
 
 }  // namespace
+
+ElementPrefix ehdr_prefixAfter(const ElementContext& element, const Modification& change) {
+    ElementPrefix prefix = element.as<ElementPrefix>();
+    const auto replaceBits = [&prefix](u16 mask, u16 bits) {
+        prefix.identity = static_cast<u16>((prefix.identity & ~mask) | bits);
+    };
+    const i32 number = change.number;
+    switch (change.field) {
+    case ModifyField::Level:
+        if (static_cast<u32>(number) < kLevelCount) replaceBits(ElementPrefix::kLevelMask, static_cast<u16>(number));
+        break;
+    case ModifyField::Status: replaceBits(kStatusBits, statusBits(element, change.status)); break;
+    case ModifyField::Length:
+        if (static_cast<u32>(number) <= kMaxWordsToFollow) prefix.wordsToFollow = static_cast<u16>(number);
+        break;
+    default: break;
+    }
+    return prefix;
+}
 
 u32 EHdr::dataSize(const ElementContext& element) const {
     const u32 fixed = fixedDataSize(element);

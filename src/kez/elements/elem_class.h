@@ -101,6 +101,10 @@ struct Modification {
     WideText characters;
 };
 
+// The first two words of the element as the change would leave them: its level, its deleted and complex bits and its
+// length may change. A store of words is taken as it comes, for it is how they are mended by hand.
+ElementPrefix ehdr_prefixAfter(const ElementContext& element, const Modification& change);
+
 // The fields that getField knows, by their two-letter codes.
 enum class FieldCode : u32 {
     Size = 0x14C4E,           // LN

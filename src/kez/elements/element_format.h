@@ -179,6 +179,8 @@ inline constexpr u32 kMinComplexHeaderSize = 48;
 
 // ---- The first element ----
 
+// The design file or cell library header, by which the file opens.
+inline constexpr u32 kFileHeaderNumber = 1;
 inline constexpr int kFileHeaderLevel = 8;
 
 struct CellLibraryHeader {
@@ -237,6 +239,40 @@ static_assert(offsetof(DesignFileHeader, masterUnits) == 1108 && offsetof(Design
 static_assert(offsetof(DesignFileHeader, activeLevel) == 1206 && offsetof(DesignFileHeader, fbfdcnFlags) == 1214);
 static_assert(offsetof(DesignFileHeader, globalOrigin) == 1240 && offsetof(DesignFileHeader, canode) == 1286);
 static_assert(offsetof(DesignFileHeader, userCommandIndex) == 1304 && offsetof(DesignFileHeader, databaseFile) == 1350);
+
+// What opening a file makes of its first element. An active element of the header level opens a design file or, of
+// the group data type, a cell library; its complex bit gives the file three dimensions. A header of the wrong length
+// is reported, and opens the file even so.
+struct FileOpening {
+    bool opens = false;
+    bool isCellLibrary = false;
+    bool is3d = false;
+    bool hasItsLength = false;
+};
+
+constexpr FileOpening element_fileOpening(const ElementPrefix& first) {
+    const u16 identity = first.identity;
+    const int type = (identity & ElementPrefix::kTypeMask) >> ElementPrefix::kTypeShift;
+    const bool isLibrary = type == kGroupDataType;
+    if ((identity & ElementPrefix::kDeletedBit) != 0 || (identity & ElementPrefix::kLevelMask) != kFileHeaderLevel ||
+        (type != kDesignHeaderType && !isLibrary)) {
+        return {};
+    }
+    const u32 length = isLibrary ? sizeof(CellLibraryHeader) : sizeof(DesignFileHeader);
+    return {.opens = true,
+            .isCellLibrary = isLibrary,
+            .is3d = (identity & ElementPrefix::kComplexBit) != 0,
+            .hasItsLength = element_size(first) == length};
+}
+
+// Whether the first element, so changed, still opens the file as the same kind of file of the same dimension, and is
+// as long as a header must be when it was before. A first element that opens no file may become anything.
+constexpr bool element_keepsOpening(const ElementPrefix& before, const ElementPrefix& after) {
+    const FileOpening was = element_fileOpening(before);
+    const FileOpening is = element_fileOpening(after);
+    return !was.opens || (is.opens && is.isCellLibrary == was.isCellLibrary && is.is3d == was.is3d &&
+                          (is.hasItsLength || !was.hasItsLength));
+}
 
 // ---- Places are reported in blocks and words, both counted from 1 ----
 

@@ -12,23 +12,47 @@ namespace {
 // other may never come to rest.
 constexpr size_t kMaxRounds = 2 * kMaxNestEntries;
 
+// A deleted element is no longer drawn, unless a complex element still holds it.
+bool isRepaired(const ElementContext& element) { return element.isActive() || element.isNested(); }
+
 }  // namespace
 
-void RepairRun::repairCurrent(u32 number) {
+bool RepairRun::repairCurrent(u32 number) {
+    ElementContext& element = file_.current;
+    misread_ = findMisread(element);
+    msgFac_clearQueue();
+    if (misread_) return false;
+
     // Where the element will be once the changes of size before it are made.
     const i64 moved = designFile_gatheredGrowth(file_);
     const bool repaired = fixCurrent(number, Turn::First);
-    ElementContext& element = file_.current;
     if (element.elemClass().dependsOnOthers(element)) {
         dependants_.push_back({static_cast<u32>(element.offset() + moved), number, repaired});
     }
     designFile_noteReadFailure(file_, designFile_endChangesOf(element));
+    unchecked_ = {element.number() + 1, element.end()};
+    return true;
+}
+
+// The elements between two selected ones are not repaired, but a wrong length among them misplaces the next.
+std::optional<u32> RepairRun::findMisread(const ElementContext& element) const {
+    if (!isMisread_) return std::nullopt;
+    const auto misfits = [this](const ElementContext& seen) { return isRepaired(seen) && isMisread_(seen); };
+    if (unchecked_.offset < element.offset()) {
+        ElementContext probe(file_);
+        CondValue status = probe.readAt(unchecked_.offset, unchecked_.number);
+        for (; status.ok() && probe.offset() < element.offset(); status = probe.step()) {
+            if (misfits(probe)) return probe.number();
+        }
+        designFile_noteReadFailure(file_, status);
+    }
+    return misfits(element) ? std::optional(element.number()) : std::nullopt;
 }
 
 bool RepairRun::fixCurrent(u32 number, Turn turn) {
     ElementContext& element = file_.current;
     msgFac_clearQueue();
-    if ((element.isDeleted() && !element.isNested()) || !element.elemClass().fix(element, file_.repair)) return false;
+    if (!isRepaired(element) || !element.elemClass().fix(element, file_.repair)) return false;
 
     outdated_ |= element.isNested() || element.type() == kSharedCellDefinitionType;
     report_(number, turn);
@@ -46,7 +70,7 @@ void RepairRun::revisitDependants() {
 }
 
 void RepairRun::finish() {
-    const u32 current = file_.current.number();
+    const u32 current = misread_.value_or(file_.current.number());
     for (size_t round = 0; round < kMaxRounds && std::exchange(outdated_, false); ++round) revisitDependants();
 
     if (file_.header.headerChanged && designFile_position(file_, 1).ok()) {

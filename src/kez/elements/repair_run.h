@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "kez/elements/design_file.h"
 
@@ -19,11 +20,20 @@ public:
     // Is told of each repair, while the queue says what was done.
     using Report = std::function<void(u32 number, Turn turn)>;
 
-    RepairRun(DesignFile& file, Report report) : file_(file), report_(std::move(report)) {}
+    // Whether an element is read wrongly, because of its length, and so is all behind it. Without one, none is.
+    using Misread = std::function<bool(const ElementContext& element)>;
+
+    RepairRun(DesignFile& file, Report report, Misread misread = {})
+        : file_(file), report_(std::move(report)), isMisread_(std::move(misread)) {}
 
     // Takes the elements in ascending order, each with the number by which it is to be reported. A deleted element at
     // top level is passed over. Changes of size may be gathered (SizeChanges::Reads::AsChanged) while it does.
-    void repairCurrent(u32 number);
+    // False when this element, or one that was passed over since the last, is misread: the repair ends there, for it
+    // and all behind it are read wrongly until its length has been mended.
+    bool repairCurrent(u32 number);
+
+    // The element whose length ended the repair.
+    std::optional<u32> misread() const { return misread_; }
 
     // Brings the dependent elements and the header's counters up to date, once the changes of size are made. The
     // current element stays so.
@@ -37,12 +47,16 @@ private:
     };
 
     bool fixCurrent(u32 number, Turn turn);
+    std::optional<u32> findMisread(const ElementContext& element) const;
     void revisitDependants();
 
     DesignFile& file_;
     Report report_;
+    Misread isMisread_;
     std::deque<Dependant> dependants_;
-    bool outdated_ = false;  // an element that others may depend on has been changed
+    bool outdated_ = false;         // an element that others may depend on has been changed
+    ElementPlace unchecked_{1, 0};  // the first element whose length has not been looked at, as the file has it
+    std::optional<u32> misread_;
 };
 
 }  // namespace qrx::kez

@@ -45,6 +45,39 @@ TEST(DesignFile, TellsItsKindFromTheFirstElement) {
     }
 }
 
+TEST(DesignFile, AChangedFirstElementMustOpenTheFileAsItDid) {
+    const auto prefix = [](u8 levelByte, u8 typeByte, u16 words) {
+        return ElementPrefix{static_cast<u16>(levelByte | typeByte << 8), words};
+    };
+    const ElementPrefix design = prefix(0x08, 0x09, 766);
+    const ElementPrefix library = prefix(0x08, 0x05, 23);
+    const ElementPrefix shortDesign = prefix(0x08, 0x09, 16);
+    const struct {
+        ElementPrefix before, after;
+        bool keeps;
+    } cases[] = {
+        {design, design, true},
+        {design, prefix(0x48, 0x09, 766), true},  // the reserved bit is not looked at
+        {design, prefix(0x88, 0x09, 766), false},
+        {design, prefix(0x08, 0x89, 766), false},
+        {design, prefix(0x05, 0x09, 766), false},
+        {design, prefix(0x08, 0x05, 766), false},
+        {design, {kEndOfDesignWord, 766}, false},
+        {design, shortDesign, false},
+        {shortDesign, prefix(0x08, 0x09, 20), true},
+        {shortDesign, design, true},
+        {shortDesign, prefix(0x88, 0x09, 16), false},
+        {library, prefix(0x88, 0x05, 23), false},
+        {library, prefix(0x08, 0x05, 24), false},
+        {library, prefix(0x08, 0x09, 766), false},
+        {prefix(0x08, 0x03, 24), {kEndOfDesignWord, 24}, true},  // a first element that opens nothing
+        {prefix(0x08, 0x89, 766), design, true},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(element_keepsOpening(row.before, row.after), row.keeps) << &row - cases;
+    }
+}
+
 TEST(DesignFile, AHeaderThatIsTooShortGivesItsCountersButTakesNone) {
     Design design = smallDesign();
     design.at<ElementPrefix>(1).wordsToFollow = 100;
