@@ -75,14 +75,17 @@ std::optional<std::string> StandardInput::readLine(size_t limit) {
     return line.substr(0, limit);
 }
 
-bool StandardInput::isTerminal() const { return !diverted_ && ::isatty(STDIN_FILENO) != 0; }
+bool StandardInput::isTerminal() const {
+    return diverted_ ? kind_ == StreamKind::Terminal : ::isatty(STDIN_FILENO) != 0;
+}
 
 bool stream_isDialogue() { return stream_in().isTerminal() && stream_out().isTerminal(); }
 
-void StandardInput::divert(std::optional<std::string_view> text) {
+void StandardInput::divert(std::optional<std::string_view> text, StreamKind kind) {
     buffer_ = text.value_or("");
     consumed_ = 0;
     diverted_ = text.has_value();
+    kind_ = kind;
 }
 
 }  // namespace qrx

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/integers.h"
+#include "platform/streams.h"
 
 namespace qrx {
 
@@ -28,7 +29,7 @@ public:
     bool isTerminal() const;
 
     // Takes a text as all the input that there is, in place of the system's; none ends that.
-    void divert(std::optional<std::string_view> text);
+    void divert(std::optional<std::string_view> text, StreamKind kind = StreamKind::Other);
 
 private:
     Arrival receive();
@@ -36,6 +37,7 @@ private:
     std::string buffer_;
     size_t consumed_ = 0;
     bool diverted_ = false;
+    StreamKind kind_ = StreamKind::Other;
 };
 
 StandardInput& stream_in();

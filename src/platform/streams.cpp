@@ -48,15 +48,17 @@ void StandardStream::send(std::string_view text) {
 }
 
 bool StandardStream::isTerminal() {
+    if (diversion_) return diversionKind_ == StreamKind::Terminal;
     if (device_ == Device::Unknown) device_ = ::isatty(descriptor_) ? Device::Terminal : Device::Other;
-    return device_ == Device::Terminal && !diversion_;
+    return device_ == Device::Terminal;
 }
 
 SystemError StandardStream::takeError() { return std::exchange(error_, {}); }
 
-void StandardStream::divert(TextSink* sink) {
+void StandardStream::divert(TextSink* sink, StreamKind kind) {
     flush();
     diversion_ = sink;
+    diversionKind_ = kind;
 }
 
 }  // namespace qrx

@@ -13,6 +13,9 @@
 
 namespace qrx {
 
+// What a diverted standard stream passes for: a file or a pipe, or a terminal at which someone reads and types.
+enum class StreamKind : u8 { Other, Terminal };
+
 // Something that takes text, piece by piece.
 class TextSink {
 public:
@@ -44,7 +47,7 @@ public:
     SystemError takeError();
 
     // Sends the text to `sink` in place of the system; null ends that.
-    void divert(TextSink* sink);
+    void divert(TextSink* sink, StreamKind kind = StreamKind::Other);
 
 private:
     enum class Device : u8 { Unknown, Terminal, Other };
@@ -56,6 +59,7 @@ private:
     Device device_ = Device::Unknown;
     SystemError error_;
     TextSink* diversion_ = nullptr;
+    StreamKind diversionKind_ = StreamKind::Other;
     size_t pending_ = 0;
     std::array<char, kBufferSize> buffer_{};
 };

@@ -260,7 +260,7 @@ void designFile(std::string_view input) {
 
 // Types the lines at the editor. Unlike a command file they answer its questions too, and go on after a mistake.
 Outcome typeAtEditor(std::string_view lines) {
-    stream_in().divert(std::string("set output/nopage\n").append(lines));
+    stream_in().divert(std::string("set output/nopage\n").append(lines), StreamKind::Terminal);
     Outcome outcome = runProgram(kez::kez_main, {"in.dgn"});
     stream_in().divert(std::nullopt);
     return outcome;

@@ -60,9 +60,9 @@ ScopedVariable::~ScopedVariable() {
     }
 }
 
-CapturedOutput::CapturedOutput() {
+CapturedOutput::CapturedOutput(StreamKind errors) {
     stream_out().divert(&sink_);
-    stream_err().divert(&sink_);
+    stream_err().divert(&sink_, errors);
 }
 
 CapturedOutput::~CapturedOutput() {

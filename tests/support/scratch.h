@@ -51,7 +51,8 @@ private:
 // Collects, in order, what is written to both standard streams while the object lives.
 class CapturedOutput {
 public:
-    CapturedOutput();
+    // The error stream may pass for a terminal, where the progress of long commands is shown.
+    explicit CapturedOutput(StreamKind errors = StreamKind::Other);
     ~CapturedOutput();
     CapturedOutput(const CapturedOutput&) = delete;
     CapturedOutput& operator=(const CapturedOutput&) = delete;

@@ -26,11 +26,22 @@ quiet() {
 unprivileged() { if ((EUID == 0)); then setpriv --bounding-set=-all --inh-caps=-all "$@"; else "$@"; fi; }
 
 # edit FILE COMMAND...: runs kez on the file with these commands, each shown before its output. There is no banner, no
-# prompt and no progress bar; dialogues are answered from standard input.
+# prompt and no progress bar. Nothing is asked, but the patch dialogue reads its commands from standard input.
 edit() {
-    printf '%s\n' 'set output/echo' "${@:2}" >.edit.kez
-    printf '%s\n' 'set nobanner' 'set prompt ""' >.quiet.kez
+    write_edit_files "${@:2}"
     KEZINI=.quiet.kez kez "$1" @.edit.kez 2>/dev/null
+}
+
+# typed FILE COMMAND...: the same at a terminal, where the lines of standard input are typed as the answers to what the
+# editor asks.
+typed() {
+    write_edit_files "${@:2}"
+    KEZINI=.quiet.kez atterminal kez "$1" @.edit.kez 2>/dev/null
+}
+
+write_edit_files() {
+    printf '%s\n' 'set output/echo' "$@" >.edit.kez
+    printf '%s\n' 'set nobanner' 'set prompt ""' >.quiet.kez
 }
 
 # module NAME SOURCE: compiles one line of QRX into NAME.qo, and leaves no source behind.

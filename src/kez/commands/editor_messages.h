@@ -10,6 +10,10 @@ inline constexpr auto kParseFacility = msgFac_table("Parse", 0x866, {
     {0x866000A, "BADVALUE", "specified value is not valid for parameter"},
     {0x8660012, "IVRANGE", "second value in range must be larger than first"},
     {0x866001A, "OBSOLETE", "command or keyword is no longer supported"},
+    {0x8660022, "NOVALUE", "value is missing"},
+    {0x866002A, "NOEXPRESSION", "expression to evaluate is missing"},
+    {0x8660032, "NOQUALIFIERS", "qualifiers are missing"},
+    {0x866003A, "NOKEYWORD", "keyword that says what to work on is missing"},
 });
 
 inline constexpr auto kKezFacility = msgFac_table("KeZ", 0x896, {

@@ -57,7 +57,7 @@ struct SharedRules {
 TParseTable lineEnd() { return {{endOfLine(), character('!'), character(';')}}; }
 
 // required(x) = x, which is asked for when the line ends before it
-TParseTable required(std::string_view what, TParseTable x) { return {{prompt(what).again(), rule(std::move(x))}}; }
+TParseTable required(const Parameter& what, TParseTable x) { return {{prompt(what).again(), rule(std::move(x))}}; }
 
 // standard tail = element qualifiers [selection] element qualifiers
 TParseTable standardTail(const SharedRules& r) {
@@ -67,7 +67,7 @@ TParseTable standardTail(const SharedRules& r) {
 // kez tail = mode qualifiers file name mode qualifiers
 TParseTable kezTail(CommandBlock& b, const SharedRules& r) {
     const TParseTable modes = qualifiers({rule(r.mode)});
-    return {{rule(modes)}, {rule(required("file", fileName(b.text)))}, {rule(modes)}};
+    return {{rule(modes)}, {rule(required(kFileParameter, fileName(b.text)))}, {rule(modes)}};
 }
 
 // field and value = field "=" C number | ("element" | "alinkage") index and value | "characters" "=" text
@@ -109,7 +109,7 @@ TParseTable fieldAndValue(Modification& change) {
 TParseTable modifyTail(CommandBlock& b, const SharedRules& r) {
     return {
         {rule(r.elementQualifiers)},
-        {rule(required("what", fieldAndValue(b.modification)))},
+        {rule(required(kKeywordParameter, fieldAndValue(b.modification)))},
         maybe(rule(r.selection)),
         {rule(r.elementQualifiers)},
     };
@@ -120,7 +120,7 @@ TParseTable openTail(CommandBlock& b) {
     return {
         {character('/'), nothing().goTo("name")},
         {keyword("append").set(b.openMode, OpenMode::Append), keyword("create").set(b.openMode, OpenMode::Create)},
-        labelled("name", {rule(required("file", fileName(b.text)))}),
+        labelled("name", {rule(required(kFileParameter, fileName(b.text)))}),
     };
 }
 
@@ -128,7 +128,7 @@ TParseTable openTail(CommandBlock& b) {
 TParseTable patchTail(CommandBlock& b, const SharedRules& r) {
     return {
         {
-            prompt("what").again(),
+            prompt(kKeywordParameter).again(),
             keyword("words_to_follow").set(b.patchField, PatchField::WordsToFollow),
             keyword("wtf").set(b.patchField, PatchField::WordsToFollow),
             keyword("wid").set(b.patchField, PatchField::WordsInDescription),
@@ -148,20 +148,20 @@ TParseTable verifyTail(const SharedRules& r) {
 // set tail = item, with what it takes | mode qualifier without its "/"
 TParseTable setTail(CommandBlock& b, const SharedRules& r) {
     const auto item = [&b](std::string_view word, Item code) -> TextRow { return keyword(word).set(b.item, code); };
-    const auto some = [](const TParseTable& kind) { return required("qualifiers", qualifiers({rule(kind)})); };
+    const auto some = [](const TParseTable& kind) { return required(kQualifiersParameter, qualifiers({rule(kind)})); };
     const TParseTable promptText{{
         quoted().set(b.text),
         keyword("default").set(b.promptSource, PromptSource::Default),
         keyword("file").set(b.promptSource, PromptSource::FileName),
     }};
     return {{
-        prompt("what").again(),
+        prompt(kKeywordParameter).again(),
         item("display", Item::Display).then(some(r.display)),
         keyword("help").fail(kDgn<"NOTIMP">),
-        item("list", Item::List).then(required("as", {{number().set(b.number)}})),
+        item("list", Item::List).then(required(kValueParameter, {{number().set(b.number)}})),
         item("mode", Item::Mode).then(some(r.mode)),
         item("output", Item::Output).then(some(r.output)),
-        item("prompt", Item::Prompt).then(required("as", promptText)),
+        item("prompt", Item::Prompt).then(required(kValueParameter, promptText)),
         item("repair", Item::Repair).then(some(repairQualifier(b))),
         item("save_pointer", Item::SavePointer),
         item("search", Item::Search).then(some(r.search)),
@@ -190,7 +190,7 @@ TParseTable showTail(CommandBlock& b) {
         {"size", Item::Size},
         {"version", Item::Version},
     });
-    return {{prompt("what").again(), std::move(item).set(b.item)}};
+    return {{prompt(kKeywordParameter).again(), std::move(item).set(b.item)}};
 }
 
 // help tail = [the rest of the line]
@@ -212,7 +212,7 @@ TParseTable command(CommandBlock& b, const SharedRules& r) {
         verb(b, "demarcate", Demarcate).then(maybePosition),
         keyword("dump").fail(kDgn<"NOTIMP">),
         verb(b, "kez", Kez).then(kezTail(b, r)),
-        verb(b, "evaluate", Evaluate).then(required("expression", value(b.value))),
+        verb(b, "evaluate", Evaluate).then(required(kExpressionParameter, value(b.value))),
         verb(b, "find", Find).then(standard),
         verb(b, "help", Help).then(helpTail(b)),
         verb(b, "list", List).then(standard),
@@ -232,7 +232,7 @@ TParseTable command(CommandBlock& b, const SharedRules& r) {
         verb(b, "write", Write).then(standard),
         verb(b, "xit", Exit),
         verb(b, "exit", Exit),
-        character('@').set(b.command, CommandFile).then(required("file", fileName(b.text))),
+        character('@').set(b.command, CommandFile).then(required(kFileParameter, fileName(b.text))),
         verb(b, "revert", Revert),
         verb(b, "remove", Remove).then(standard),
     }};

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "kez/commands/command_block.h"
+#include "kez/commands/editor_messages.h"
+#include "kez/support/fs_status.h"
 #include "kez/support/tparse_rules.h"
 
 namespace qrx::kez::rules {
@@ -15,8 +17,20 @@ namespace qrx::kez::rules {
 tparse::Row<u32> number();
 tparse::Row<u32> numberInCNotation();
 
+// What a prompt asks for, by the name that it shows, and the refusal of a line that lacks it when nobody can be asked.
+struct Parameter {
+    std::string_view name;
+    CondValue missing;
+};
+
+inline constexpr Parameter kValueParameter{"as", kParse<"NOVALUE">};
+inline constexpr Parameter kExpressionParameter{"expression", kParse<"NOEXPRESSION">};
+inline constexpr Parameter kFileParameter{"file", kFs<"NONAME">};
+inline constexpr Parameter kQualifiersParameter{"qualifiers", kParse<"NOQUALIFIERS">};
+inline constexpr Parameter kKeywordParameter{"what", kParse<"NOKEYWORD">};
+
 // At the end of the line: asks for the rest of it.
-tparse::TextRow prompt(std::string_view what);
+tparse::TextRow prompt(const Parameter& parameter);
 
 TParseTable equalsOrPrompt();
 TParseTable escapedText(WideText& text);

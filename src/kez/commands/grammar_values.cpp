@@ -125,9 +125,10 @@ Row<u32> number() { return decimal(kTooLarge); }
 Row<u32> numberInCNotation() { return cNumber(kTooLarge); }
 
 // Without an answer the parse ends, so that no other rule asks the same question again.
-TextRow prompt(std::string_view what) {
-    return endOfLine().action([what](TParseContext& context) {
-        term_rawPrintf("_ %s: ", what);
+TextRow prompt(const Parameter& parameter) {
+    return endOfLine().action([parameter](TParseContext& context) {
+        if (!term_mayAsk()) return parameter.missing;
+        term_rawPrintf("_ %s: ", parameter.name);
         const std::string answer = term_gets().value_or("");
         if (answer.empty()) return kTParse<"NEEDMORE">;
         tparse_extendLine(context, answer);
@@ -136,7 +137,7 @@ TextRow prompt(std::string_view what) {
 }
 
 // equals or prompt = "=" | prompt ["="]
-TParseTable equalsOrPrompt() { return {{character('=').exit(), prompt("as")}, maybe(character('='))}; }
+TParseTable equalsOrPrompt() { return {{character('=').exit(), prompt(kValueParameter)}, maybe(character('='))}; }
 
 // escaped text = quoted text
 TParseTable escapedText(WideText& text) {

@@ -19,7 +19,8 @@ constexpr size_t kListWidth = term_getSize().columns - 2 * kListIndent;
 constexpr size_t kColumnWidth = 12;
 constexpr size_t kColumnGap = 3;
 
-// Help pages itself, whatever the options say, and stays out of the journal.
+// Help pages itself, whatever the options say, and stays out of the journal. Where nobody at a terminal reads and
+// answers, it shows what it was asked for whole and asks for nothing more.
 struct HelpPage {
     int lines = 0;
     int pendingBlanks = 0;  // held back, so that nothing ends in blank lines
@@ -55,7 +56,7 @@ bool help_pageLine(HelpPage& page, std::string_view line) {
         return true;
     }
     ++page.lines;
-    if (page.lines + page.pendingBlanks >= kPageLength && !askForMore(page)) return false;
+    if (page.lines + page.pendingBlanks >= kPageLength && term_mayPage() && !askForMore(page)) return false;
     for (; page.pendingBlanks > 0; --page.pendingBlanks) {
         term_puts("");
         ++page.lines;
@@ -118,9 +119,10 @@ void showCurrentTopic(HelpDialogue& dialogue) {
     }
 }
 
-// Each topic gets a page of its own.
+// Each topic gets a page of its own, or, where nothing is paged, a blank line before it.
 void showSeveralTopics(HelpDialogue& dialogue, const std::vector<const HelpTopic*>& topics) {
     for (const HelpTopic* topic : topics) {
+        if (topic != topics.front() && !term_mayPage()) help_pageLine(dialogue.page, "");
         showPath(dialogue);
         help_print(dialogue.page, kIndentPerLevel * dialogue.path.size(), topic->name);
         help_showText(dialogue, *topic);
@@ -166,8 +168,9 @@ void followWords(HelpDialogue& dialogue, std::string_view input) {
     showCurrentTopic(dialogue);
 }
 
-// None at the end of input.
+// None at the end of input, and when nobody can be asked.
 std::optional<std::string> askForTopic(HelpDialogue& dialogue) {
+    if (!term_mayAsk()) return std::nullopt;
     const HelpPage lastPage = std::exchange(dialogue.page, {});
     term_clearInterrupt();
     if (!lastPage.answer.empty()) return lastPage.answer;

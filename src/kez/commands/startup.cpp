@@ -1,5 +1,6 @@
 #include "kez/commands/startup.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "kez/commands/execute.h"
@@ -64,7 +65,15 @@ bool openByName(Editor& editor, std::string_view name) {
     return spec && kez_openDesignFile(editor, *spec);
 }
 
-bool openByPrompt(Editor& editor) {
+// Only someone at a terminal is asked for the name. Elsewhere a file that could not be opened ends the run, and so does
+// a run that names no file.
+bool openByPrompt(Editor& editor, std::span<const std::string_view> words) {
+    if (!term_mayAsk()) {
+        if (std::ranges::all_of(words, [](std::string_view word) { return word.starts_with('@'); })) {
+            msgFac_signal(kFs<"NONAME">);
+        }
+        return false;
+    }
     const std::optional<FsSpec> answer = fs_specPrompt("Enter Design File name");
     return answer && openByName(editor, fs_specPath(*answer));
 }
@@ -95,7 +104,7 @@ void prepareOpenFile(Editor& editor) {
 
 bool kez_openInitialFiles(Editor& editor, std::span<const std::string_view> words) {
     const std::vector<FsSpec> commandFiles = takeArguments(editor, words);
-    if (!editor.file && !openByPrompt(editor)) return false;
+    if (!editor.file && !openByPrompt(editor, words)) return false;
     kez_runUserStartup(editor);
     if (term_options().has(Option::Banner)) msgFac_showVersion();
     prepareOpenFile(editor);

@@ -18,7 +18,9 @@ public:
         TermRoute::writeLine(stream_out().isTerminal() ? std::string_view(glyph_visibleText(line)) : line);
     }
 
+    // A bar in a file or a pipe would be noise that a script takes for an error.
     void writeProgress(std::string_view text) override {
+        if (!stream_err().isTerminal()) return;
         stream_err().write(text);
         stream_err().flush();
     }
@@ -30,6 +32,8 @@ public:
         if (!line && stream_in().isTerminal()) write("\n");
         return line;
     }
+
+    bool hasTypist() override { return stream_in().isTerminal(); }
 
     // Asked for each line that may be paged, and the streams stay what they are.
     bool isDialogue() override {

@@ -81,6 +81,7 @@ FsSpec fs_specApplyDefaults(const FsSpec& spec, std::string_view name, std::stri
 }
 
 std::optional<FsSpec> fs_specPrompt(std::string_view prompt) {
+    if (!term_mayAsk()) return std::nullopt;
     term_rawPrintf("%s: ", prompt);
     const std::optional<std::string> answer = term_gets();
     if (!answer || answer->empty()) return std::nullopt;

@@ -51,7 +51,7 @@ std::string fs_specFullPath(const FsSpec& spec);
 FsSpec fs_specApplyDefaults(const FsSpec& spec, std::string_view name, std::string_view defaults,
                             std::string_view related = {});
 
-// Asks the user for a path; none for an empty answer or the end of input.
+// Asks the user for a path; none for an empty answer, the end of input, or when nobody at a terminal can be asked.
 std::optional<FsSpec> fs_specPrompt(std::string_view prompt);
 
 // True when the specification names something that exists and is no directory.

@@ -35,8 +35,11 @@ public:
     // Whether the user has ended the editor by a key.
     virtual bool hasEnded() const { return false; }
 
-    // Whether someone reads the output as it comes and answers at the prompts. Only then may output wait for Enter:
-    // elsewhere the answer would be the next line of a script.
+    // Whether someone types the input and so may be asked a question: elsewhere the answer would be the next line of a
+    // script.
+    virtual bool hasTypist() { return isDialogue(); }
+
+    // Whether, besides, someone reads the output as it comes. Only then may output wait for Enter.
     virtual bool isDialogue() = 0;
 };
 

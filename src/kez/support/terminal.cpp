@@ -74,7 +74,7 @@ bool mayPrint() {
 }
 
 void showLine(std::string_view line) {
-    if (term_options().has(Option::Page) && terminal().route->isDialogue()) {
+    if (term_options().has(Option::Page) && term_mayPage()) {
         term_pagedLine(line);
     } else {
         term_puts(line);
@@ -127,6 +127,10 @@ std::optional<int> term_exitRequest() {
 }
 
 // ---- Input ----
+
+bool term_mayAsk() { return terminal().route->hasTypist(); }
+
+bool term_mayPage() { return terminal().route->isDialogue(); }
 
 std::optional<std::string> term_gets() {
     std::optional<std::string> line = readWith(&TermRoute::readLine);

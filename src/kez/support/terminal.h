@@ -4,6 +4,9 @@
 // term_output* is ordinary output and obeys the screen option; term_print* is shown regardless. Both are journalled,
 // paged when the route is a dialogue, and both fall silent after an interrupt. term_puts and term_rawPrintf go straight
 // to the route.
+//
+// Only someone at a terminal is asked anything: the next line of a script is no answer. Where nobody types, a question
+// has no answer and the asker goes on without one; the patch dialogue alone reads its commands from any input.
 #pragma once
 
 #include <memory>
@@ -62,6 +65,12 @@ bool term_interrupted();
 std::optional<int> term_exitRequest();
 
 // ---- Input. None means end of input, or an interrupt when term_interrupted says so ----
+
+// Whether a question may be put: someone types the input, at a terminal or in the text window.
+bool term_mayAsk();
+
+// Whether output may wait for Enter: someone also reads it as it comes.
+bool term_mayPage();
 
 inline constexpr size_t kMaxCommandLength = 255;
 

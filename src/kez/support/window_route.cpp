@@ -43,13 +43,14 @@ public:
 
     void write(std::string_view text) override { textWin_output(window_, text); }
 
-    // A frame that covers the error stream shows the progress in its title row.
+    // A frame that covers the error stream shows the progress in its title row. Another terminal shows it on the error
+    // stream, and a file gets none.
     void writeProgress(std::string_view text) override {
         if (window_.frame->coversStandardError()) {
             overtypeProgress(text);
             window_.frame->setStatus(strUtil_trim(progress_));
             window_.frame->update(window_.control);
-        } else {
+        } else if (stream_err().isTerminal()) {
             stream_err().write(text);
             stream_err().flush();
         }

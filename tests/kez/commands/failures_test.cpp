@@ -21,12 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Collects the output, and does something once when a text has appeared in it.
+// Collects the output, and does something once when a text has appeared in it. The error stream passes for a terminal,
+// so that the progress bar shows how far a command has come.
 class Watcher final : public TextSink {
 public:
     Watcher(std::string_view cue, std::function<void()> action) : cue_(cue), action_(std::move(action)) {
         stream_out().divert(this);
-        stream_err().divert(this);
+        stream_err().divert(this, StreamKind::Terminal);
     }
     ~Watcher() {
         stream_out().divert(nullptr);

@@ -6,6 +6,7 @@
 #include "kez/commands/grammar_texts.h"
 #include "kez/commands/message_overrides.h"
 #include "kez/commands/reports.h"
+#include "kez/support/fs_status.h"
 #include "kez/support/terminal.h"
 #include "platform/standard_input.h"
 #include "support/scratch.h"
@@ -62,7 +63,7 @@ TEST_F(GrammarTest, ALineThatIsNotUnderstoodIsMarkedAtTheWordToBlame) {
         {"remove 5 6", kTParse<"IVVERB">, "6"},
         {"set repair /clsbad=burn", kTParse<"IVVERB">, "burn"},
         {"type /level=", kTParse<"NEEDMORE">, ""},
-        {"modify", kTParse<"NEEDMORE">, ""},
+        {"modify", kParse<"NOKEYWORD">, ""},
         {"de 5", kTParse<"ABVERB">, "de 5"},
         {"type /type=c", kTParse<"ABVERB">, "c"},
         {"type /type=xyz", kParse<"BADVALUE">, "xyz"},
@@ -123,12 +124,39 @@ TEST_F(GrammarTest, ValuesHaveAKindAndAPart) {
 }
 
 TEST_F(GrammarTest, PromptsExtendTheLine) {
-    stream_in().divert("level\n12 4:9\n");
+    stream_in().divert("level\n12 4:9\n\n", StreamKind::Terminal);
     const ParsedLine parsed = parse("modify").value;
     EXPECT_EQ(output.take(), "_ what: _ as: ");
     EXPECT_EQ(parsed.text, "modify level 12 4:9");
     EXPECT_EQ(parsed.block.modification.number, 12);
     EXPECT_EQ(parsed.block.selection.second.number, 9u);
+    EXPECT_EQ(parse("open").status, kTParse<"NEEDMORE">) << "an empty answer";
+}
+
+// Where nobody types, the next line of the input is no answer: the line is refused with what it lacks.
+TEST_F(GrammarTest, WithoutATerminalAMissingParameterIsNamed) {
+    stream_in().divert("backup\n");
+    const std::pair<std::string_view, CondValue> cases[] = {
+        {"open", kFs<"NONAME">},
+        {"open/append", kFs<"NONAME">},
+        {"kez", kFs<"NONAME">},
+        {"@", kFs<"NONAME">},
+        {"evaluate", kParse<"NOEXPRESSION">},
+        {"show", kParse<"NOKEYWORD">},
+        {"set", kParse<"NOKEYWORD">},
+        {"patch", kParse<"NOKEYWORD">},
+        {"modify", kParse<"NOKEYWORD">},
+        {"set output", kParse<"NOQUALIFIERS">},
+        {"set list", kParse<"NOVALUE">},
+        {"set prompt", kParse<"NOVALUE">},
+        {"modify color", kParse<"NOVALUE">},
+        {"modify element(3)", kParse<"NOVALUE">},
+    };
+    for (const auto& [line, status] : cases) {
+        EXPECT_EQ(parse(line).status, status) << line;
+        EXPECT_EQ(output.take().find("_ "), std::string::npos) << line;
+    }
+    EXPECT_EQ(term_gets(), "backup");
 }
 
 TEST(EscapedText, EveryFormOfEscape) {

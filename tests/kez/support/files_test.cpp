@@ -100,7 +100,7 @@ TEST_F(Files, FailuresHaveTheirStatuses) {
 TEST_F(Files, AFileIsNamedByAnotherByATextOrByTheUser) {
     test::CapturedOutput output;
     term_init(TermRequest::Console);
-    stream_in().divert("dir/f\n\n");
+    stream_in().divert("dir/f\n\n", StreamKind::Terminal);
     writeFile("dir/f", "");
 
     FsFile file;
@@ -120,6 +120,11 @@ TEST_F(Files, AFileIsNamedByAnotherByATextOrByTheUser) {
     EXPECT_EQ(fs_filePrompt(file, "Name"), kFs<"CANCEL">);
     EXPECT_EQ(fs_fileGetSpec(file).status, kFs<"NONAME">);
     EXPECT_EQ(output.take(), "Name: Name: ");
+
+    // The next line of a script is no answer.
+    stream_in().divert("dir/f\n");
+    EXPECT_EQ(fs_filePrompt(file, "Name"), kFs<"CANCEL">);
+    EXPECT_EQ(output.take(), "");
     stream_in().divert(std::nullopt);
 }
 

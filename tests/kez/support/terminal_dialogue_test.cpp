@@ -185,6 +185,27 @@ TEST_F(TerminalDialogue, OnTheConsoleNoControlCodeOfAFileReachesTheTerminal) {
     EXPECT_EQ(finish(), 0);
 }
 
+// A user at a terminal is asked for what is missing, and sees the progress of a long step.
+TEST_F(TerminalDialogue, OnTheConsoleTheUserIsAsked) {
+    start({"kez", "none"});
+    ASSERT_TRUE(shows("Enter Design File name: "));
+    type("lib\r");
+    ASSERT_TRUE(shows("\r    " + std::string(65, '-')));
+    ASSERT_TRUE(shows("2D Cell Library"));
+    ASSERT_TRUE(shows("KeZ> "));
+    type("open\r");
+    ASSERT_TRUE(shows("_ file: "));
+    type("copy.cel\r");
+    ASSERT_TRUE(shows("Created Output file"));
+    type("help\r");
+    ASSERT_TRUE(shows("Topic? "));
+    type("\r");
+    ASSERT_TRUE(shows("KeZ> "));
+    type("\x04");
+    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(test::readFile("copy.cel"), header + "\xFF\xFF");
+}
+
 TEST_F(TerminalDialogue, OnTheConsoleCtrlCOnlyDropsTheLine) {
     start({"kez", "lib.cel"});
     ASSERT_TRUE(shows("KeZ> "));

@@ -68,12 +68,13 @@ TEST_F(Console, APageIsTwentyThreeLinesAndTheEndOfInputDropsTheRest) {
     EXPECT_EQ(output.take(), numbers(1, 30));
 }
 
-// A More prompt would take the script's next command as its answer.
+// A More prompt would take the script's next command as its answer, and so would any other question.
 TEST_F(Console, InputFromAPipeOrAFileIsNotPaged) {
     stream_in().divert("backup\n");
     outputNumbers(1, 50);
     EXPECT_EQ(output.take(), numbers(1, 50));
     EXPECT_FALSE(term_interrupted());
+    EXPECT_FALSE(term_mayAsk());
     EXPECT_EQ(term_getCommand("> "), "backup");
 }
 
@@ -155,7 +156,27 @@ TEST_F(Console, AJournalThatCannotBeWrittenIsReportedOnce) {
     EXPECT_EQ(output.take(), "FS-E-DISKFULL: Disk full\n");
 }
 
-TEST_F(Console, TheBarGrowsInProportion) {
+// The progress is drawn on a terminal alone: in a file, bars and carriage returns would be noise that a script takes
+// for an error.
+TEST_F(Console, NoProgressIsDrawnOnAFileOrAPipe) {
+    ProgressBar bar = progress_start(10);
+    progress_update(bar, 5);
+    progress_end(bar);
+    Spinner spinner;
+    progress_resetSpin(spinner);
+    progress_clearSpin();
+    EXPECT_EQ(output.take(), "");
+}
+
+class Progress : public testing::Test {
+protected:
+    Progress() { term_init(TermRequest::Console); }
+    ~Progress() override { term_close(); }
+
+    test::CapturedOutput output{StreamKind::Terminal};
+};
+
+TEST_F(Progress, TheBarGrowsInProportion) {
     const struct {
         u64 total, value;
         size_t marks;
@@ -170,7 +191,7 @@ TEST_F(Console, TheBarGrowsInProportion) {
     }
 }
 
-TEST_F(Console, APercentageStaysWithinTheBar) {
+TEST_F(Progress, APercentageStaysWithinTheBar) {
     ProgressBar bar = progress_startPercent();
     output.take();
     for (const auto& [percent, newMarks] : {std::pair{-1, 0u}, {20, 13u}, {250, 52u}}) {
@@ -180,7 +201,7 @@ TEST_F(Console, APercentageStaysWithinTheBar) {
     progress_endPercent(bar);
 }
 
-TEST_F(Console, TheSpinnerTurnsOnTheSpot) {
+TEST_F(Progress, TheSpinnerTurnsOnTheSpot) {
     Spinner spinner;
     for (int turn = 0; turn < 5; ++turn) progress_spin(spinner);
     progress_resetSpin(spinner);
