@@ -1,4 +1,5 @@
-// The seam through which tests make the system's writes fail. Every step that stores something asks here first.
+// The seam through which tests make the system's writes and reads fail. Every step that stores something asks here
+// first, and so does every read of an open file.
 #pragma once
 
 #include <span>
@@ -16,6 +17,12 @@ using FaultHook = SystemError (*)(StoreStep);
 
 void fault_setHook(FaultHook hook);
 SystemError fault_before(StoreStep step);
+
+// Answers the error with which a read of the open file is to fail, or none to let it happen.
+using ReadFaultHook = SystemError (*)(int descriptor);
+
+void fault_setReadHook(ReadFaultHook hook);
+SystemError fault_beforeRead(int descriptor);
 
 // What a step that stores has done, for tests that work out what a power cut at each moment could leave. A removal
 // names its path; the other steps name the open file that they changed.

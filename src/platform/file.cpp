@@ -220,6 +220,7 @@ SystemError File::holdAgainstOtherOpens() {
 void File::letGo() { static_cast<void>(lockWhole(descriptor_, F_UNLCK)); }
 
 Transfer File::readAt(u64 offset, std::span<u8> buffer) const {
+    if (SystemError fault = fault_beforeRead(descriptor_)) return {0, fault};
     return transferAll(buffer.size(), [&](size_t done) {
         return ::pread(descriptor_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
     });

@@ -1,4 +1,5 @@
 // Every program's main job, with something going wrong at its first step that stores, then at its second, and so on.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -322,6 +323,57 @@ TEST_F(EditorFailures, AFailedStepUndoesTheChangeAtOnce) {
             expectOldOrNew();
         }
         EXPECT_EQ(roomWasRefused, grows) << commands;
+    }
+}
+
+// Fails one read of the design file, which is named by its inode, since it is written anew for every run.
+struct Misread {
+    static inline int read = 0;
+    static inline int readsSeen = 0;
+    static inline ino_t design = 0;
+
+    static SystemError strike(int descriptor) {
+        struct stat status {};
+        if (fstat(descriptor, &status) != 0 || status.st_ino != design) return {};
+        return readsSeen++ == read ? SystemError{EIO} : SystemError{};
+    }
+
+    static Outcome during(int atRead) {
+        struct stat status {};
+        stat("a.dgn", &status);
+        design = status.st_ino;
+        read = atRead;
+        readsSeen = 0;
+        fault_setReadHook(strike);
+        Outcome outcome = runProgram(kez::kez_main, {"a.dgn", "@a.kez"});
+        fault_setReadHook(nullptr);
+        return outcome;
+    }
+};
+
+// A command that fails to read the design file changes nothing and fails the run, whichever read that is. One that
+// fails while the file is opened, or while a command only reads it, is told, and what changes the file goes on from
+// what can be read.
+TEST_F(EditorFailures, AFailedReadUndoesTheCommand) {
+    std::vector<std::pair<const char*, Design (*)()>> jobs(std::begin(kChanges), std::end(kChanges));
+    jobs.emplace_back("modify color=5 whole\nverify whole", mixedTexts);
+    for (const auto& [commands, design] : jobs) {
+        prepare(design(), commands);
+        restore(before);
+        Misread::during(kNever);
+        const int reads = Misread::readsSeen;
+        for (int read = 0; read < reads; ++read) {
+            SCOPED_TRACE(commands + (", read " + std::to_string(read)));
+            restore(before);
+            const Outcome outcome = Misread::during(read);
+            EXPECT_NE(outcome.output.find("FS-E-IO"), std::string::npos) << outcome.output;
+            if (outcome.status == 0) {
+                EXPECT_EQ(snapshot(), after) << outcome.output;
+            } else {
+                EXPECT_EQ(outcome.status, 1);
+                EXPECT_EQ(snapshot(), before) << outcome.output;
+            }
+        }
     }
 }
 

@@ -120,7 +120,7 @@ void cmd_remove(EditedFile& file, const Selection& selection) {
         }
     });
     Tally removed(kKez<"REMOVED">, kKez<"REMOVETOTAL">);
-    if (!numbers.empty() && ending != kDgn<"ABORT">) {
+    if (!numbers.empty() && ending != kDgn<"ABORT"> && !designFile_misread(file.design)) {
         if (const CondValue status = designFile_removeElements(file.design, numbers); status.ok()) {
             for (const u32 number : numbers) removed.add(number);
             ending = search_returnToEnd(file, ending);

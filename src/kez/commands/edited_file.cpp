@@ -89,6 +89,7 @@ bool kez_mayChange(EditedFile& file) {
         msgFac_signal(kKez<"READONLY">);
         file.writeFailed = true;
     }
+    designFile_beginChange(file.design);
     return !readOnly;
 }
 

@@ -30,8 +30,8 @@ void kez_countElements(EditedFile& file);
 // Puts the settings in force for the element classes.
 void kez_applySettings(EditedFile& file, const CommandSettings& settings);
 
-// False, after a report, when the file is open for reading alone. A command that is refused fails the run, as one
-// whose change cannot be written does.
+// Begins a command that changes the file. False, after a report, when the file is open for reading alone. A command
+// that is refused fails the run, as one whose change cannot be written or whose reading of the file fails does.
 bool kez_mayChange(EditedFile& file);
 
 // False, after a report, when the change of the element would leave it the first element of a file that no longer

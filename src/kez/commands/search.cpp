@@ -302,7 +302,8 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
         search_forEach(file, selection, Purpose::Change, [&selected](const ElementContext& element) {
             if (!element.isEndOfDesign()) selected.add(element);
         });
-    if (selected.empty() || ending == kDgn<"ABORT">) return ending;
+    // A walk that a failed read broke off changes nothing: the command fails (designFile_flush).
+    if (selected.empty() || ending == kDgn<"ABORT"> || designFile_misread(design)) return ending;
 
     const ElementMark resting = design.current.mark();
     std::optional<CondValue> stopped;
@@ -315,7 +316,7 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
         } else if (status != kDgn<"NOTFOUND">) {
             stopped = checked(origin, status);
         }
-        if (!stopped && !design.writeStatus.ok()) stopped = kDgn<"NOELEM">;
+        if (!stopped && (!design.writeStatus.ok() || designFile_misread(design))) stopped = kDgn<"NOELEM">;
         if (!stopped && !changed.ok()) stopped = changed;
         return !stopped;
     });

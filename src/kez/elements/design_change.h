@@ -7,6 +7,8 @@
 // than one of a few.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <utility>
@@ -62,13 +64,16 @@ CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces, 
 class SizePlan {
 public:
     explicit SizePlan(DesignFile& file, SizeChanges::Reads reads = SizeChanges::Reads::AsBefore)
-        : file_(file), reads_(reads), probe_(file) {}
+        : file_(file), reads_(reads), probe_(file), scratch_(file) {}
 
     SizeChanges::Reads reads() const { return reads_; }
     i64 growth() const { return growth_; }
 
     // Whether the element of this number is the one that was added last.
     bool holds(u32 number) const;
+
+    // Whether the change that waits is to give these bytes.
+    bool waits(std::span<const u8> bytes) const;
 
     // Gives the element the bytes that were added for it last, if it was.
     void giveWaitingChange(ElementContext& element);
@@ -98,19 +103,22 @@ private:
         std::optional<size_t> replaced;  // its change, when it has one of its own
     };
 
-    // What noting the last change did beyond the walk, so that it can be taken back when its element is added again.
-    struct LastPass {
-        i64 growthBefore = 0;
-        bool failedBefore = false;
-        std::vector<OpenHeader> closed;                            // innermost first
-        size_t headerPieces = 0;                                   // before it
-        std::vector<std::pair<u32, std::vector<u8>>> overwritten;  // bytes of replaced headers in the store, before
-        bool opened = false;                                       // it opened a header of its own
+    // The change of the element that was added last, which is noted once the walk goes on from it or the plan is
+    // applied: until then the same element may be given other bytes, and nothing has to be taken back.
+    struct Pending {
+        Pending(u32 element, std::span<const u8> replacement)
+            : number(element), length(static_cast<u32>(replacement.size())) {
+            std::copy(replacement.begin(), replacement.end(), bytes.begin());
+        }
+        std::span<const u8> replacement() const { return std::span(bytes).first(length); }
+
+        u32 number;
+        u32 length;
+        std::array<u8, kMaxElementSize> bytes;  // only the first `length` count, and are set
     };
 
-    CondValue note(u32 number, std::span<const u8> bytes);
-    Piece withdrawLast();
-    void renote(u32 number, const Piece& piece);
+    CondValue check(u32 number, size_t length);
+    void notePending();
     void reset();
     CondValue walkTo(u32 number);
     bool canCount(i32 change) const;
@@ -136,7 +144,8 @@ private:
     // count, which neither its place nor the tables hold; reading the first element anew would check the file's header.
     ElementPlace first_;
     std::vector<OpenHeader> open_;  // outermost first
-    LastPass last_;
+    std::optional<Pending> pending_;
+    ElementContext scratch_;  // a replacement's bytes, to tell whether they open a header
 };
 
 }  // namespace qrx::kez

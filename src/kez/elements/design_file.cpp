@@ -230,7 +230,13 @@ void designFile_indexElement(const ElementContext& element) {
 }
 
 CondValue designFile_readBytes(DesignFile& file, u32 offset, std::span<u8> destination) {
-    return fs_blockGet(file.records.data, offset, destination);
+    const CondValue status = fs_blockGet(file.records.data, offset, destination);
+    designFile_keepReadFailure(file, status);
+    return status;
+}
+
+void designFile_keepReadFailure(DesignFile& file, CondValue status) {
+    if (designFile_readFailed(status) && file.readStatus && file.readStatus->ok()) file.readStatus = status;
 }
 
 u32 designFile_numberAt(const DesignFile& file, u32 offset) {

@@ -43,6 +43,7 @@ struct DesignFile {
     u32 size = 0;
     std::optional<ElementPlace> endOfDesign;  // from the reading of the marker until the next reload
     CondValue writeStatus = kSuccess;         // the first failure to change the file since the last flush
+    std::optional<CondValue> readStatus;      // while a command changes it: the first failure to read it
     Rollback rollback;                        // of the command that is running
     Recovery recovery = Recovery::None;       // what the open found of a command that had been stopped
     FileHeaderValues header;
@@ -77,9 +78,16 @@ inline int designFile_dimension(const DesignFile& file) { return static_cast<int
 void designFile_letGo(DesignFile& file);
 void designFile_holdAgain(DesignFile& file);
 
+// Begins a command that changes the file. A read that fails from here on to designFile_flush fails the command, since
+// what the command decided may rest on what it could not read. One of a command that only reads fails nothing.
+inline void designFile_beginChange(DesignFile& file) { file.readStatus = kSuccess; }
+
+// Whether a read has failed since a command began to change the file.
+inline bool designFile_misread(const DesignFile& file) { return file.readStatus && !file.readStatus->ok(); }
+
 // Ends a command: writes all its changes to the file, which is on the disk when this returns. Answers the first failure
-// of any change since the last call; after one, every change of the command has been undone, and the file has been read
-// anew.
+// of any change or read since the last call; after one, every change of the command has been undone, and the file has
+// been read anew.
 [[nodiscard]] CondValue designFile_flush(DesignFile& file);
 
 // Takes the file's kind and the header's values from the current element, which is the first. Signals what is wrong
@@ -139,6 +147,10 @@ inline CondValue designFile_readAt(ElementContext& probe, u32 offset, u32 number
 
 // Any bytes of the file, such as those of an element that is too large for its context. Zeros follow the file's end.
 [[nodiscard]] CondValue designFile_readBytes(DesignFile& file, u32 offset, std::span<u8> destination);
+
+// Keeps a failure to read the file for designFile_flush, which fails the command that changes the file with it. Every
+// read of the file tells this of its failures.
+void designFile_keepReadFailure(DesignFile& file, CondValue status);
 
 // The number of the element that holds an offset, which must not lie behind the current element.
 u32 designFile_numberAt(const DesignFile& file, u32 offset);

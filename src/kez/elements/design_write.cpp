@@ -1,5 +1,6 @@
 // Writing a design file: an element put back, a new length word, and the end of a command, which writes all or nothing.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,6 +38,18 @@ void indexWaiting(const ElementContext& element) {
     DesignFile& file = element.file();
     file.tables.cells.forget(element.offset(), element.offset() + std::max(element.size(), element.storedSize()));
     designFile_indexElement(element);
+}
+
+// Gives the current element new bytes with a plan of its own, which moves the rest of the file at once.
+CondValue replaceAtOnce(DesignFile& file, std::span<const u8> replacement) {
+    const u32 number = file.current.number();
+    SizePlan plan(file);
+    CondValue status = plan.start(file.current);
+    if (status.ok()) status = plan.add(number, replacement);
+    if (!status.ok()) return status;
+    status = plan.apply();
+    return file.current.number() != 0 ? designFile_readAfterChange(file, status, designFile_position(file, number))
+                                      : status;
 }
 
 }  // namespace
@@ -88,6 +101,7 @@ CondValue designFile_checkChangeable(DesignFile& file) {
 }
 
 CondValue designFile_flush(DesignFile& file) {
+    designFile_keepFailure(file, std::exchange(file.readStatus, std::nullopt).value_or(kSuccess));
     designFile_keepFailure(file, fs_blockFlush(file.records.data));
     designFile_keepFailure(file,
                            fs_blockTakeWriteBackFailure(file.records.data));  // also of a window that a read moved
@@ -111,18 +125,21 @@ CondValue designFile_writeCurrent(ElementContext& element) {
 
     // While a command gathers its changes of size, a change that keeps the size is written at once: the rollback covers
     // the whole command, and what moves later is read as it is then. An element whose change of size waits has its
-    // bytes replaced there, unless they are those that it was read again with, which the file still has.
+    // bytes replaced there, unless they are those that it was read again with, which the file still has: an element
+    // too long for a context, or cut off by the end of the file, is read again as far as it can be. A context that
+    // lacks some of the element's bytes cannot take the place of the whole.
     SizePlan* plan = &element == &file.current && place.number != 1 ? file.gathering : nullptr;
     if (plan && plan->holds(place.number)) {
         const bool ownChanges = plan->reads() == SizeChanges::Reads::AsChanged;
         if (!ownChanges) {
             const ByteView stored = element.map(place.offset);
             if (stored.empty()) return designFile_noteWrite(file, element.mapFailure(place.offset));
-            if (element.loadedSize_ == element.storedSize_ &&
-                std::equal(element.bytes_.begin(), element.bytes_.begin() + element.loadedSize_, stored.begin())) {
+            if (std::equal(element.bytes_.begin(), element.bytes_.begin() + element.loadedSize_, stored.begin())) {
                 return kSuccess;
             }
         }
+        if (element.bytes().size() < element.size()) return kDgn<"NOSPACE">;
+        if (ownChanges && plan->waits(element.bytes())) return kSuccess;  // as the tables hold it already
         const CondValue status = plan->add(place.number, element.bytes());
         if (status.ok() && ownChanges) indexWaiting(element);
         return status;
@@ -175,7 +192,9 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     if (bytes.size() < sizeof(ElementPrefix) || bytes.size() > kMaxElementSize || bytes.size() % kWordSize != 0) {
         return kDgn<"NOSPACE">;
     }
-    std::vector<u8> replacement(bytes.begin(), bytes.end());
+    std::array<u8, kMaxElementSize> held;  // only the first bytes.size() count, and are set
+    const std::span<u8> replacement = std::span(held).first(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), replacement.begin());
     ElementPrefix& prefix = *MutableByteView(replacement).at<ElementPrefix>(0);
     if (prefix.identity == kEndOfDesignWord) return kDgn<"EOD">;
     prefix.wordsToFollow = static_cast<u16>(element_wordsToFollow(static_cast<u32>(bytes.size())));
@@ -184,22 +203,15 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     // what that finds belongs to this change.
     ElementContext& element = file.current;
     const u32 number = element.number();
-    const bool gathered = file.gathering && number != 1;
-    std::optional<SizePlan> own;
-    SizePlan& plan = gathered ? *file.gathering : own.emplace(file);
+    if (!file.gathering || number == 1) return replaceAtOnce(file, replacement);
+    SizePlan& plan = *file.gathering;
     CondValue status = plan.start(element);
     if (status.ok()) status = plan.add(number, replacement);
     if (!status.ok()) return status;
-    if (gathered && plan.reads() == SizeChanges::Reads::AsChanged) {
-        element.takeBytes(replacement);
-        indexWaiting(element);
-        return kSuccess;
-    }
-    if (gathered) return element.readAgain();
-
-    status = plan.apply();
-    return file.current.number() != 0 ? designFile_readAfterChange(file, status, designFile_position(file, number))
-                                      : status;
+    if (plan.reads() == SizeChanges::Reads::AsBefore) return element.readAgain();
+    element.takeBytes(replacement);
+    indexWaiting(element);
+    return kSuccess;
 }
 
 }  // namespace qrx::kez

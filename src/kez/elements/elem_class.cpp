@@ -319,7 +319,8 @@ CondValue EHdr::undelete(ElementContext& element) const {
 CondValue EHdr::resize(ElementContext& element, u32 size) const {
     if (size > kMaxElementSize) return kDgn<"NOSPACE">;
     if (size == element.storedSize()) return write(element);
-    const auto bytes = element.read<std::array<u8, kMaxElementSize>>(0);
+    if (size <= element.bytes().size()) return replace(element, element.bytes().first(size));
+    const auto bytes = element.read<std::array<u8, kMaxElementSize>>(0);  // with zeros where it grows
     return replace(element, std::span(bytes).first(size));
 }
 

@@ -71,7 +71,10 @@ ByteView ElementContext::map(u32 offset) const {
 }
 
 CondValue ElementContext::mapFailure(u32 offset) const {
-    return holdsWord(*file_, offset) ? designFile_fsFile(*file_).lastStatus : kFs<"EOF">;
+    if (!holdsWord(*file_, offset)) return kFs<"EOF">;
+    const CondValue status = designFile_fsFile(*file_).lastStatus;
+    designFile_keepReadFailure(*file_, status);
+    return status;
 }
 
 CondValue ElementContext::load(ByteView mapped, u32 offset, u32 number) {

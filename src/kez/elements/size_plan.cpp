@@ -25,14 +25,15 @@ void noteWhatPiecesWrite(DesignFile& file, std::span<const Piece> pieces) {
     rollback_noteWrite(file.rollback, one ? Written::OneElement : Written::Moved);
 }
 
-// Ends a change of size: nothing of it stays in the window, and what moved is read anew. A failure, of that read too,
-// undoes the command.
+// Ends a change of size: nothing of it stays in the window, and what moved is read anew, in one walk to the end into
+// the index and the tables. A failure, of that read too, undoes the command.
 CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
     if (status.ok()) status = fs_blockFlush(file.records.data);
     if (status.ok()) {
-        designFile_reindex(file, first, kMaxDesignFileSize);
-        const CondValue reloaded = designFile_reloadFrom(file, first.number);
-        if (designFile_readFailed(reloaded)) status = reloaded;
+        file.tables.cells.forget(first.offset, kMaxDesignFileSize);
+        CondValue read = designFile_reloadFrom(file, first.number);
+        while (read.ok()) read = designFile_next(file);
+        if (designFile_readFailed(read)) status = read;
     }
     if (!status.ok()) {
         designFile_keepFailure(file, status);
@@ -44,16 +45,15 @@ CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
 }  // namespace
 
 // Whether the element of this number is the one that was added last.
-bool SizePlan::holds(u32 number) const {
-    return passed_ && probe_.number() == number && !changes_.empty() && changes_.back().start == probe_.offset();
-}
+bool SizePlan::holds(u32 number) const { return pending_ && pending_->number == number; }
 
 // Gives the element the bytes that were added for it last, if it was.
+bool SizePlan::waits(std::span<const u8> bytes) const {
+    return pending_ && std::ranges::equal(pending_->replacement(), bytes);
+}
+
 void SizePlan::giveWaitingChange(ElementContext& element) {
-    if (!holds(element.number())) return;
-    std::array<u8, kMaxElementSize> bytes{};
-    const std::span<u8> waiting = std::span(bytes).first(changes_.back().length);
-    if (store_.read(changes_.back().at, waiting, true).ok()) element.takeBytes(waiting);
+    if (holds(element.number())) element.takeBytes(pending_->replacement());
 }
 
 // Where the walk begins. Only the first call counts.
@@ -69,17 +69,17 @@ CondValue SizePlan::start(const ElementContext& first) {
 // remove it. NOSPACE, with nothing noted, when a header round it could not count the change or the file would grow
 // too large.
 CondValue SizePlan::add(u32 number, std::span<const u8> bytes) {
-    if (!holds(number)) return note(number, bytes);
-    const Piece last = withdrawLast();
-    const CondValue status = note(number, bytes);
-    if (!status.ok()) renote(number, last);
-    return status;
+    if (!holds(number)) notePending();
+    if (const CondValue status = check(number, bytes.size()); !status.ok()) return status;
+    pending_.emplace(number, bytes);
+    return kSuccess;
 }
 
 // Makes every change that was added, and starts anew. What moved is read anew; the caller chooses the current
 // element.
 CondValue SizePlan::apply() {
-    if (changes_.empty()) return kSuccess;
+    notePending();
+    if (changes_.empty() && !failed_) return kSuccess;
     close(std::numeric_limits<i64>::max(), false);
     std::vector<Piece> pieces = std::move(changes_);
     if (!headerPieces_.empty()) {
@@ -92,22 +92,36 @@ CondValue SizePlan::apply() {
     const ElementPlace first = first_;
     const bool failed = failed_;
     reset();
-    if (failed) return kDgn<"NOSPACE">;
-    if (!store.status().ok()) return store.status();
+    if (!store.status().ok()) return designFile_noteWrite(file_, store.status());
+    if (failed) return designFile_noteWrite(file_, kDgn<"NOSPACE">);
 
     // All is planned. From here on the file is written, from first.offset on and nowhere before.
     noteWhatPiecesWrite(file_, pieces);
     return settle(file_, first, designFile_shiftTail(file_, pieces, store));
 }
 
-CondValue SizePlan::note(u32 number, std::span<const u8> bytes) {
+// Whether the element of this number could take bytes of this length, with the changes before it; the probe is then
+// at it. NOSPACE when a header round it could not count the change or the file would grow too large.
+CondValue SizePlan::check(u32 number, size_t length) {
     if (const CondValue status = walkTo(number); !status.ok()) return status;
     closeBefore(probe_);
-    const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
+    const i32 change = static_cast<i32>(length) - static_cast<i32>(probe_.size());
     if (growth_ + change > i64{kMaxDesignFileSize} - file_.size || !canCount(change)) return kDgn<"NOSPACE">;
+    return kSuccess;
+}
 
+// Notes the change that waited. Its check still holds, since nothing has been noted or passed since.
+void SizePlan::notePending() {
+    if (!pending_) return;
+    const std::span<const u8> bytes = pending_->replacement();
+    const u32 number = pending_->number;
     const std::optional<u32> at = keep(bytes);
-    if (!at) return store_.status().ok() ? kDgn<"NOSPACE"> : store_.status();
+    if (!at) {
+        failed_ = true;
+        pending_.reset();
+        return;
+    }
+    const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
     if (changes_.empty()) {
         first_ = {number, probe_.offset()};
         // Room for a change of every element from here on that has been read, taken once: the list never copies itself
@@ -115,35 +129,9 @@ CondValue SizePlan::note(u32 number, std::span<const u8> bytes) {
         changes_.reserve(std::max(fs_recordCount(file_.records), number) - number + 1);
     }
     changes_.push_back({probe_.offset(), storedEnd(probe_), static_cast<u32>(bytes.size()), *at});
-    last_ = LastPass{.growthBefore = growth_, .failedBefore = failed_, .headerPieces = headerPieces_.size()};
     pass(probe_, change, bytes);
     passed_ = true;
-    return kSuccess;
-}
-
-// Takes the last change back, as if its element had not been reached yet. Its bytes stay in the store.
-Piece SizePlan::withdrawLast() {
-    LastPass last = std::exchange(last_, {});
-    if (last.opened) open_.pop_back();
-    for (auto closed = last.closed.rbegin(); closed != last.closed.rend(); ++closed) open_.push_back(*closed);
-    for (auto put = last.overwritten.rbegin(); put != last.overwritten.rend(); ++put) {
-        store_.overwrite(put->first, put->second);
-    }
-    growth_ = last.growthBefore;
-    failed_ = last.failedBefore;
-    headerPieces_.resize(last.headerPieces);
-    const Piece piece = changes_.back();
-    changes_.pop_back();
-    passed_ = false;
-    return piece;
-}
-
-// Notes a change that was taken back once more. Noting depends on nothing but the plan, which is as it was when it
-// was noted first, so it succeeds again and comes to the same.
-void SizePlan::renote(u32 number, const Piece& piece) {
-    std::array<u8, kMaxElementSize> bytes{};
-    const std::span<u8> old = std::span(bytes).first(piece.length);
-    if (!store_.read(piece.at, old, true).ok() || !note(number, old).ok()) failed_ = true;
+    pending_.reset();
 }
 
 void SizePlan::reset() {
@@ -153,11 +141,20 @@ void SizePlan::reset() {
     headerPieces_.clear();
     store_ = ByteStore();
     open_.clear();
-    last_ = {};
+    pending_.reset();
 }
 
 // Passes every element before the one of that number, at which the probe then is.
 CondValue SizePlan::walkTo(u32 number) {
+    // With no header open, the elements up to one at top level change no count: every header among them ends before
+    // it, and none holds a change. So the probe goes there at once when that is the current element.
+    const ElementContext& current = file_.current;
+    const bool opensNone = passed_ || probe_.extent() <= probe_.size();
+    if (probe_.number() < number && open_.empty() && opensNone && current.number() == number && !current.isNested()) {
+        const CondValue status = probe_.readAt(current.offset(), number);
+        if (status.ok()) passed_ = false;
+        return status;
+    }
     while (probe_.number() < number) {
         if (!passed_) {
             closeBefore(probe_);
@@ -199,18 +196,22 @@ void SizePlan::pass(const ElementContext& element, i32 change, std::optional<std
     growth_ += change;
     close(i64{element.offset()} - change, true);
     if (replacement && replacement->empty()) return;  // what it held belongs to the headers round it
-    if (element.extent() <= element.size() && !replacement) return;
+    // Whether it opens a header is told by its new bytes alone, without a copy of all that the probe holds.
+    const ElementContext* now = &element;
+    if (replacement) {
+        scratch_.takeBytes(*replacement);
+        now = &scratch_;
+    }
+    const u32 extent = now->extent();
+    if (extent <= now->size()) return;
     OpenHeader header{.header = element, .growthBefore = growth_};
     if (replacement) {
         header.replaced = changes_.size() - 1;
         header.header.takeBytes(*replacement);
     }
-    const ElementContext& now = header.header;
-    if (now.extent() <= now.size()) return;
-    header.key = i64{element.offset()} + now.extent() - change;
+    header.key = i64{element.offset()} + extent - change;
     header.reach = open_.empty() ? header.key : std::min(header.key, open_.back().reach);
     open_.push_back(std::move(header));
-    if (replacement) last_.opened = true;
 }
 
 // Closes the headers that end by the place that has this key, innermost first. After a change, those that end
@@ -220,7 +221,6 @@ void SizePlan::close(i64 key, bool afterChange) {
         OpenHeader& open = open_.back();
         const i64 unheld = afterChange ? std::max<i64>(0, key - open.key) : 0;
         const i64 total = growth_ - open.growthBefore + unheld;
-        if (afterChange) last_.closed.push_back(open);
         if (total != 0) adjust(open, static_cast<i32>(total));
     }
 }
@@ -235,9 +235,6 @@ void SizePlan::adjust(OpenHeader& open, i32 change) {
     const std::span<const u8> adjusted = header.bytes();
     if (open.replaced) {
         const Piece& piece = changes_[*open.replaced];
-        std::vector<u8> before(piece.length);
-        static_cast<void>(store_.read(piece.at, before, true));
-        last_.overwritten.emplace_back(piece.at, std::move(before));
         store_.overwrite(piece.at, adjusted);
         return;
     }
