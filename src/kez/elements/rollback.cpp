@@ -18,7 +18,7 @@ using rollback_file::PieceHeader;
 using rollback_file::PieceKind;
 
 constexpr u32 kHeldBlock = 4096;                // the unit in which changed bytes are held; a whole number of sectors
-constexpr size_t kMostHeld = size_t{16} << 20;  // bytes held before they are written, unless a test says otherwise
+constexpr size_t kMostHeld = size_t{8} << 20;  // bytes held before they are written, unless a test says otherwise
 constexpr u32 kWriteRun = 256 * 1024;           // the most that one write of held blocks carries
 constexpr u32 kReadRun = 256 * 1024;            // the most that one read of a cut carries
 
@@ -161,7 +161,7 @@ Outcome<std::vector<u8>*> Rollback::holdBlock(FsFile& design, u32 start) {
 }
 
 // The kept pieces in the sector that holds the offset.
-std::span<const Rollback::KeptPiece> Rollback::keptInSector(u32 offset) const {
+Rollback::KeptRange Rollback::keptInSector(u32 offset) const {
     const u32 sector = offset - offset % kSector;
     const auto first = std::ranges::lower_bound(kept_, sector, {}, &KeptPiece::begin);
     const auto last = std::lower_bound(first, kept_.end(), sector + kSector,
@@ -169,11 +169,13 @@ std::span<const Rollback::KeptPiece> Rollback::keptInSector(u32 offset) const {
     return {first, last};
 }
 
-// The pieces of a spill join the kept ones once it is written.
+// The pieces of a spill join the kept ones once it is written; those of a command that walks the file forwards follow
+// them, and need no merge.
 void Rollback::noteKept() {
-    const size_t before = kept_.size();
+    const bool follow = fresh_.empty() || kept_.empty() || kept_.back().end <= fresh_.front().begin;
+    const auto before = static_cast<ptrdiff_t>(kept_.size());
     kept_.insert(kept_.end(), fresh_.begin(), fresh_.end());
-    std::inplace_merge(kept_.begin(), kept_.begin() + static_cast<ptrdiff_t>(before), kept_.end());
+    if (!follow) std::inplace_merge(kept_.begin(), kept_.begin() + before, kept_.end());
     fresh_.clear();
 }
 
@@ -182,7 +184,7 @@ void Rollback::noteKept() {
 void Rollback::describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now,
                               rollback_file::Batches& batches) {
     const auto describeSector = [&](u32 from, u32 to) {
-        const std::span<const KeptPiece> kept = keptInSector(from);
+        const KeptRange kept = keptInSector(from);
         for (const KeptPiece& piece : kept) {
             if (piece.end <= from || piece.begin >= to) continue;
             const u32 length = piece.end - piece.begin;

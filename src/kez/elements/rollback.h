@@ -15,7 +15,9 @@
 // or not at all, does without the rollback file. rollback_file.h lays the file out.
 #pragma once
 
+#include <deque>
 #include <map>
+#include <ranges>
 #include <span>
 #include <string>
 #include <vector>
@@ -77,7 +79,8 @@ private:
     std::span<const u8> fileBytesOf(u32 start, const std::vector<u8>& block) const;
     CondValue describeHeld(FsFile& design, rollback_file::Batches& batches);
     void describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now, rollback_file::Batches& batches);
-    std::span<const KeptPiece> keptInSector(u32 offset) const;
+    using KeptRange = std::ranges::subrange<std::deque<KeptPiece>::const_iterator>;
+    KeptRange keptInSector(u32 offset) const;
     void noteKept();
     CondValue describeCut(FsFile& design, rollback_file::Batches& batches);
     CondValue writeHeld(FsFile& design);
@@ -101,8 +104,10 @@ private:
     FileId designId_;                        // that the rollback file names
     u64 fileEnd_ = 0;                        // where the next batch goes
     bool retiredStage_ = false;              // the last stage written says retired
-    std::vector<KeptPiece> kept_{};          // the pieces whose old bytes the rollback file holds, ascending
-    std::vector<KeptPiece> fresh_{};         // those of the spill under way, ascending
+    // The pieces whose old bytes the rollback file holds, ascending. A deque grows without holding two copies of
+    // itself, and a command that changes every element keeps one piece of each.
+    std::deque<KeptPiece> kept_{};
+    std::vector<KeptPiece> fresh_{};  // those of the spill under way, ascending
     std::map<u32, std::vector<u8>> held_{};  // changed blocks that the design file lacks, by offset
 };
 
