@@ -484,15 +484,9 @@ void rollback_undo(Rollback& rollback, FsFile& design) {
 
     const rollback_file::Header header =
         rollback_file::headerFor(rollback.salt_, rollback.originalSize_, rollback.designId_);
-    const Outcome<std::vector<rollback_file::Piece>> pieces = rollback_file::readPieces(rollback.file_, header);
-    if (!pieces.ok()) {
-        rollback.undoIsLeft_ = !rollback.retiredStage_;
-        rollback.strand(pieces.status);
-        return;
-    }
     // A design file that never changed on the disk needs nothing put back. Should its rollback file stay, the next
     // open finds nothing to undo and removes it.
-    const Outcome<bool> asBefore = rollback_file::isAsBefore(design, rollback.originalSize_, pieces.value);
+    const Outcome<bool> asBefore = rollback_file::isAsBefore(design, rollback.file_, header);
     if (asBefore.ok() && asBefore.value) {
         static_cast<void>(rollback.retire());
         rollback.reset(State::Undone);
@@ -504,7 +498,7 @@ void rollback_undo(Rollback& rollback, FsFile& design) {
     if (status.ok()) rollback.retiredStage_ = false;
     bool changed = false;
     if (status.ok()) status = fs_fileSync(rollback.file_);
-    if (status.ok()) status = rollback_file::applyPieces(design, rollback.originalSize_, pieces.value, changed);
+    if (status.ok()) status = rollback_file::applyPieces(design, rollback.file_, header, changed);
     if (status.ok()) status = rollback.retire();
     if (!status.ok()) {
         rollback.undoIsLeft_ = !rollback.retiredStage_;
