@@ -278,6 +278,10 @@ Outcome<bool> isLeftByCommand(FsFile& design, FsFile& file, const Header& header
 
     // A Kept piece that holds neither its old bytes nor the version that it names waits for a later Rewritten one that
     // names what it holds: the command writes over a piece again only once it is kept.
+    // An undo that was stopped gave the file its old size back before it put back what lay past the cut, which reads
+    // as zeros until then.
+    const bool regrown = cutTo && size.value > *cutTo;
+    const auto isZero = [](u8 byte) { return byte == 0; };
     std::map<u32, u32> waiting;  // the check of what such a piece holds, by its offset
     bool left = true;
     std::vector<u8> present;
@@ -296,6 +300,10 @@ Outcome<bool> isLeftByCommand(FsFile& design, FsFile& file, const Header& header
             return false;
         }
         if (std::ranges::equal(present, piece.bytes)) return true;
+        if (regrown && piece.offset + piece.length > *cutTo) {
+            const size_t below = *cutTo > piece.offset ? *cutTo - piece.offset : 0;
+            if (std::all_of(present.begin() + static_cast<ptrdiff_t>(below), present.end(), isZero)) return true;
+        }
         left = piece.kind == PieceKind::Kept;  // a Cut piece holds bytes that the command never wrote
         const u32 check = checkOf(present);
         if (left && check != piece.written) waiting[piece.offset] = check;

@@ -130,7 +130,7 @@ CondValue forEachPiece(FsFile& file, const Header& header, const std::function<b
 
 // Whether the design file is the one that the command left, as far as the pieces tell: its size is its old one or one
 // that the command gave it, and each piece holds there the old bytes or a version that the command wrote, unless the
-// command cut it off.
+// command cut it off; past the cut, zeros too, where an undo that stopped had not yet put the bytes back.
 Outcome<bool> isLeftByCommand(FsFile& design, FsFile& file, const Header& header);
 
 // Whether the design file has its old size and every piece its old bytes: the command never changed it on the disk.

@@ -107,6 +107,10 @@ TEST(RollbackFile, TellsTheFileThatItsCommandLeftFromAnother) {
         {"with bytes that the command never wrote", with(command.written, 1000, "ABCE"), false},
         {"with bytes changed that it cut off", with(command.old, 1800, "x"), false},
         {"cut elsewhere", command.rewritten.substr(0, 1600), false},
+        {"grown back by an undo that stopped before the bytes past the cut",
+         command.rewritten.substr(0, 1500) + std::string(kOldSize - 1500, '\0'), true},
+        {"grown back with one of them put back", with(command.rewritten, 1536, std::string(512, '\0')), true},
+        {"grown back with other bytes", command.rewritten.substr(0, 1500) + std::string(kOldSize - 1500, 'x'), false},
         {"longer", command.old + "more", false},
         {"another file", std::string(kOldSize, 'x'), false},
     };
