@@ -127,12 +127,27 @@ CondValue Rollback::activate(FsFile& design) {
     return status;
 }
 
-// Before the design file grows past every size that the rollback file allows for, it allows for the new one.
-CondValue Rollback::recordSize(u32 size) {
+// Before the design file grows past every size that the rollback file allows for, it allows for the new one. Before it
+// first grows, its last sector is kept as well, as it is: a growth that is stopped before any changed byte reaches the
+// file would otherwise leave nothing but a size by which to tell it from another file put in its place.
+CondValue Rollback::recordSize(FsFile& design, u32 size) {
     rollback_file::Batches batches(salt_);
+    if (largestRecorded_ == originalSize_ && originalSize_ > 0) {
+        const u32 from = (originalSize_ - 1) - (originalSize_ - 1) % kSector;
+        std::vector<u8> last(originalSize_ - from);
+        const Outcome<size_t> read = fs_fileReadAt(design, from, last);
+        if (!read.ok() || read.value != last.size()) return read.ok() ? kFs<"READ"> : read.status;
+        forEachUncovered(keptInSector(from), from, originalSize_, [&](u32 first, u32 end) {
+            const std::span<const u8> bytes = std::span(last).subspan(first - from, end - first);
+            batches.add(first, PieceKind::Kept, end - first, rollback_file::checkOf(bytes), bytes);
+            fresh_.push_back({first, end});
+        });
+    }
     batches.add(size, PieceKind::Sized, 0, 0, {});
     const CondValue status = appendBatches(batches);
     if (status.ok()) largestRecorded_ = std::max(largestRecorded_, size);
+    if (status.ok()) noteKept();
+    fresh_.clear();
     return status;
 }
 
@@ -436,7 +451,7 @@ CondValue Rollback::setEnd(FsFile& design, u64 newSize) {
     }
     if (status.ok() && end > diskSize_) {
         status = activate(design);
-        if (status.ok() && end > largestRecorded_) status = recordSize(end);
+        if (status.ok() && end > largestRecorded_) status = recordSize(design, end);
         if (status.ok()) status = fs_fileSetEnd(design, end);
         if (status.ok()) diskSize_ = end;
     }

@@ -11,8 +11,9 @@
 //
 // The undo needs no room that it does not have: the design file is never shorter on the disk than the command found it
 // until the command's last step, which cuts it after all that the cut removes is kept. Growth needs nothing kept, since
-// the undo cuts the file back. A command whose only change lies within one 512-byte sector, which a disk writes whole
-// or not at all, does without the rollback file. rollback_file.h lays the file out.
+// the undo cuts the file back, but the last sector as it is, by which to tell the file. A command whose only change
+// lies within one 512-byte sector, which a disk writes whole or not at all, does without the rollback file.
+// rollback_file.h lays the file out.
 #pragma once
 
 #include <deque>
@@ -86,7 +87,7 @@ private:
     CondValue writeHeld(FsFile& design);
     CondValue spill(FsFile& design);
     CondValue commitAlone(FsFile& design, bool& done);
-    CondValue recordSize(u32 size);
+    CondValue recordSize(FsFile& design, u32 size);
     CondValue retire();
     void cutHeld(u32 size);
     void reset(State state);
