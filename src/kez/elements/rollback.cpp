@@ -17,10 +17,10 @@ using rollback_file::kSector;
 using rollback_file::PieceHeader;
 using rollback_file::PieceKind;
 
-constexpr u32 kHeldBlock = 4096;                // the unit in which changed bytes are held; a whole number of sectors
+constexpr u32 kHeldBlock = 4096;               // the unit in which changed bytes are held; a whole number of sectors
 constexpr size_t kMostHeld = size_t{8} << 20;  // bytes held before they are written, unless a test says otherwise
-constexpr u32 kWriteRun = 256 * 1024;           // the most that one write of held blocks carries
-constexpr u32 kReadRun = 256 * 1024;            // the most that one read of a cut carries
+constexpr u32 kWriteRun = 256 * 1024;          // the most that one write of held blocks carries
+constexpr u32 kReadRun = 256 * 1024;           // the most that one read of a cut carries
 
 // Two runs of changed bytes this close are kept as one: the bytes between cost less than a second piece's header.
 constexpr size_t kJoinGap = sizeof(PieceHeader);

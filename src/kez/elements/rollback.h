@@ -102,13 +102,13 @@ private:
     u32 diskSize_ = 0;         // as the disk has it: never less than the original until the command's last step
     u32 largestRecorded_ = 0;  // size that the rollback file allows for
     u32 salt_ = 0;
-    FileId designId_;                        // that the rollback file names
-    u64 fileEnd_ = 0;                        // where the next batch goes
-    bool retiredStage_ = false;              // the last stage written says retired
+    FileId designId_;            // that the rollback file names
+    u64 fileEnd_ = 0;            // where the next batch goes
+    bool retiredStage_ = false;  // the last stage written says retired
     // The pieces whose old bytes the rollback file holds, ascending. A deque grows without holding two copies of
     // itself, and a command that changes every element keeps one piece of each.
     std::deque<KeptPiece> kept_{};
-    std::vector<KeptPiece> fresh_{};  // those of the spill under way, ascending
+    std::vector<KeptPiece> fresh_{};         // those of the spill under way, ascending
     std::map<u32, std::vector<u8>> held_{};  // changed blocks that the design file lacks, by offset
 };
 

@@ -112,7 +112,8 @@ std::optional<std::vector<Piece>> piecesOf(std::span<const u8> body, const Heade
         const auto kind = static_cast<PieceKind>(u16{piece->kind});
         const bool sized = kind == PieceKind::Sized;
         const bool fits = sized ? length == 0
-                                : length > 0 && length <= kSector && offset / kSector == (offset + length - 1) / kSector &&
+                                : length > 0 && length <= kSector &&
+                                      offset / kSector == (offset + length - 1) / kSector &&
                                       u64{offset} + length <= header.originalSize;
         const bool known = sized || kind == PieceKind::Kept || kind == PieceKind::Cut || kind == PieceKind::Rewritten;
         const bool holdsBytes = kind == PieceKind::Kept || kind == PieceKind::Cut;

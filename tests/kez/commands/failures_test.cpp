@@ -352,8 +352,8 @@ TEST_F(FailureTest, AStoppedChangeGoesOnlyIntoTheFileThatItsCommandLeft) {
     }
 }
 
-// The file grows and the editor is killed before any changed byte reaches it. Another drawing copied over it, whose size
-// is one that the growth allows, is still told from the one that the command left, and is left alone.
+// The file grows and the editor is killed before any changed byte reaches it. Another drawing copied over it, whose
+// size is one that the growth allows, is still told from the one that the command left, and is left alone.
 SystemError exitAtTheWriteAfterTheGrowth(StoreStep step) {
     static bool grown = false;
     if (step == StoreStep::Resize) grown = true;
