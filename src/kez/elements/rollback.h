@@ -18,7 +18,6 @@
 
 #include <deque>
 #include <map>
-#include <ranges>
 #include <span>
 #include <string>
 #include <vector>
@@ -80,7 +79,12 @@ private:
     std::span<const u8> fileBytesOf(u32 start, const std::vector<u8>& block) const;
     CondValue describeHeld(FsFile& design, rollback_file::Batches& batches);
     void describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now, rollback_file::Batches& batches);
-    using KeptRange = std::ranges::subrange<std::deque<KeptPiece>::const_iterator>;
+    struct KeptRange {
+        std::deque<KeptPiece>::const_iterator first;
+        std::deque<KeptPiece>::const_iterator last;
+        auto begin() const { return first; }
+        auto end() const { return last; }
+    };
     KeptRange keptInSector(u32 offset) const;
     void noteKept();
     CondValue describeCut(FsFile& design, rollback_file::Batches& batches);
