@@ -1,4 +1,4 @@
-# The everyday commands. Each installs what it lacks, or names it, and builds what it needs.
+# The everyday commands. Each installs what it lacks, or names it, and builds what it needs, as the clone's owner.
 
 JOBS ?= $(shell nproc)
 
@@ -15,6 +15,7 @@ run_tests = ctest --test-dir build/$(1) -j $(JOBS) --output-on-failure --no-test
 .PHONY: all test demo bench fuzz sanitize style format clean
 
 all:
+	@scripts/check_owner.sh
 	@scripts/need.sh c++ cc cmake ninja gtest python3
 	@$(call build,release)
 	@ln -sf build/release/compile_commands.json .
@@ -35,6 +36,7 @@ fuzz: all
 	@JOBS=$(JOBS) tests/fuzz/run.sh $(FUZZ_SECONDS)
 
 sanitize:
+	@scripts/check_owner.sh
 	@scripts/need.sh c++ cc cmake ninja gtest python3 sanitizers
 	@$(call build,sanitize)
 	@$(call run_tests,sanitize)
@@ -44,6 +46,7 @@ style:
 	@scripts/check_style.sh
 
 format:
+	@scripts/check_owner.sh
 	@scripts/need.sh clang-format
 	@scripts/check_style.sh --fix
 

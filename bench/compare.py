@@ -3,6 +3,10 @@
 usage: compare.py BUILD_FOLDER WORK_FOLDER [JOB...]
 
 A peer that is not installed is passed over. With JOBs, only the rows whose titles hold one of those texts are run.
+
+Memory is the peak resident size, as GNU time reports it. Written is what the command wrote to all files together (for
+an editing command: the drawing, its rollback file and any other), as the kernel counts the bytes of its write calls,
+less those of its printed output.
 """
 import os
 import shlex
@@ -117,19 +121,42 @@ JOBS = [
 ]
 
 
-def seconds(work, command):
+def spawn(work, command, streams):
+    """Starts the command with its standard streams opened by `streams`, once what it works on has been put back."""
     if work.before:
         run(work.before)
         os.sync()  # or the run would share the disk with the writing back of that
     words = shlex.split(command)
     words[0] = shutil.which(words[0])
+    return os.posix_spawn(words[0], words, os.environ, file_actions=streams)
+
+
+def reap(pid, command):
+    if os.waitpid(pid, 0)[1] != 0:
+        sys.exit(f"{command} failed")
+
+
+def seconds(work, command):
     silence = [(os.POSIX_SPAWN_OPEN, stream, os.devnull, os.O_RDWR, 0) for stream in (0, 1, 2)]
     start = time.perf_counter()
-    _, status = os.waitpid(os.posix_spawn(words[0], words, os.environ, file_actions=silence), 0)
+    pid = spawn(work, command, silence)
+    os.waitid(os.P_PID, pid, os.WEXITED | os.WNOWAIT)
     elapsed = time.perf_counter() - start
-    if status != 0:
-        sys.exit(f"{command} failed")
+    reap(pid, command)
     return elapsed
+
+
+def written_bytes(work):
+    """The kernel's count of the bytes that the command's write calls passed (wchar in /proc/PID/io, read when it has
+    ended but is not yet reaped), less those that it printed: what it wrote to all files together, whichever."""
+    with open("printed.txt", "wb") as printed:
+        streams = [(os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0)]
+        streams += [(os.POSIX_SPAWN_DUP2, printed.fileno(), stream) for stream in (1, 2)]
+        pid = spawn(work, work.ours, streams)
+    os.waitid(os.P_PID, pid, os.WEXITED | os.WNOWAIT)
+    counts = dict(line.split(": ") for line in Path(f"/proc/{pid}/io").read_text().splitlines())
+    reap(pid, work.ours)
+    return int(counts["wchar"]) - Path("printed.txt").stat().st_size
 
 
 def medians(work, commands):
@@ -156,11 +183,19 @@ def milliseconds(value):
     return f"{value * 1000:.{1 if value < 0.01 else 0}f} ms"
 
 
+def amount(value):
+    if value < 1000:
+        return f"{value} B"
+    if value < MEGABYTE:
+        return f"{value / 1000:.0f} kB"
+    return f"{value / MEGABYTE:.{1 if value < 10 * MEGABYTE else 0}f} MB"
+
+
 def row(title, make, grows, folder):
     work = prepare(make, 1, folder)
     peers = [peer for peer in work.peers if shutil.which(peer.split()[0])]
     ours, *theirs = medians(work, [work.ours, *peers])
-    cells = [title, milliseconds(ours), "", "", "", ""]
+    cells = [title, milliseconds(ours), "", "", "", "", amount(written_bytes(work))]
     if peers:
         best, peer = min(zip(theirs, peers))
         cells[2:4] = f"`{peer.split()[0]}` {milliseconds(best)}", f"{ours / best:.2f}"
@@ -178,7 +213,7 @@ def main():
     os.environ["PATH"] = f"{build}/bin:{build}/test-bin:{os.environ['PATH']}"
     shutil.rmtree(folder, ignore_errors=True)
 
-    print("| job | time | peer | ratio | 4 × the work | memory / input |\n|---|--:|--:|--:|--:|--:|")
+    print("| job | time | peer | ratio | 4 × the work | memory / input | written |\n|---|--:|--:|--:|--:|--:|--:|")
     for title, make, grows in JOBS:
         if any(text in title for text in sys.argv[3:] or [""]):
             print("|", " | ".join(row(title, make, grows, folder)), "|", flush=True)

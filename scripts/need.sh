@@ -25,12 +25,23 @@ for thing; do
 done
 ((${#missing[@]})) || exit 0
 
-as_root=()
-((EUID == 0)) || as_root=(sudo --non-interactive)
-if ! have_program apt-get || ! "${as_root[@]}" true 2>/dev/null; then
+please_install() {
     echo "Please install: ${missing[*]}" >&2
     exit 1
+}
+
+# sudo may ask for the password, but only of someone at a terminal.
+as_root=()
+if ((EUID != 0)); then
+    have_program apt-get && have_program sudo || please_install
+    as_root=(sudo)
+    if ! sudo --non-interactive true 2>/dev/null; then
+        [[ -t 0 ]] || please_install
+        echo "Installing ${missing[*]} takes root's rights: sudo asks for your password."
+        sudo true || please_install
+    fi
 fi
+have_program apt-get || please_install
 echo "Installing ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends "${missing[@]}"

@@ -168,10 +168,16 @@ void runDirective(FrontEnd& fe, std::string_view line) {
 
 }  // namespace
 
+// The echo keeps the lines that a directive took, and those that it skipped, or says where the text goes on, so that
+// each line of the text stands where its marker puts it.
 void pp_directive(FrontEnd& fe) {
-    ++fe.pp.input.next;
+    Preprocessor& pp = fe.pp;
+    const i32 firstLine = pp.line;
+    const i64 markers = pp.markersEchoed;
+    ++pp.input.next;
     runDirective(fe, readLine(fe));
-    fe.pp.directiveLine.reset();  // a fatal error ends the run, so no other way out needs this
+    pp.directiveLine.reset();  // a fatal error ends the run, so no other way out needs this
+    if (pp.markersEchoed == markers) pp_echoLinesSince(fe, firstLine);
 }
 
 ConditionScope::ConditionScope(FrontEnd& fe, std::string_view text)

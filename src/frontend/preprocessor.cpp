@@ -53,20 +53,25 @@ SystemError enterFile(FrontEnd& fe, std::string_view path) {
     return {};
 }
 
+// The end of an included file reads as a line end, unless the file's own last line end stands for it: that of the
+// directive, once more. The echo's marker comes at the start of a line and names the line that follows it.
 void leaveFile(FrontEnd& fe) {
     Preprocessor& pp = fe.pp;
     const IncludeFrame& frame = pp.files.back();
+    const bool endedLine = frame.text->ends_with('\n');
     pp.input = frame.outerInput;
     pp.fileName = frame.outerName;
     pp.line = frame.outerLine;
     pp.files.pop_back();
-    pp_echoPosition(fe);
 
-    // The end of an included file reads as a line end: that of the directive, once more.
-    if (pp.input.next[-1] == '\n') {
-        --pp.input.next;
-        --pp.line;
+    if (!endedLine) {
+        if (fe.options.echo) toolMsg_printOut("\n");
+        if (pp.input.next[-1] == '\n') {
+            --pp.input.next;
+            --pp.line;
+        }
     }
+    pp_echoPosition(fe);
 }
 
 // Where to look for a file, in order.
@@ -164,7 +169,17 @@ void pp_include(FrontEnd& fe, std::string_view argument) {
 }
 
 void pp_echoPosition(FrontEnd& fe) {
-    if (fe.options.echo) toolMsg_printOut("#line %d \"%s\"\n", fe.pp.line, fe.pp.fileName);
+    if (!fe.options.echo) return;
+    toolMsg_printOut("#line %d \"%s\"\n", fe.pp.line, fe.pp.fileName);
+    ++fe.pp.markersEchoed;
+}
+
+void pp_echoLinesSince(FrontEnd& fe, i32 firstLine) {
+    constexpr i32 kMostEmptyLines = 8;
+    const i32 lines = fe.pp.line - firstLine;
+    if (!fe.options.echo || lines <= 0) return;
+    if (lines > kMostEmptyLines) return pp_echoPosition(fe);
+    for (i32 line = 0; line < lines; ++line) toolMsg_printOut("\n");
 }
 
 void pp_charge(Preprocessor& pp, size_t bytes) {

@@ -62,7 +62,8 @@ struct Preprocessor {
 
     std::unordered_set<std::string> included;  // by their paths as opened
     std::set<FileId> filesRead;
-    i64 budget = 0;  // see pp_charge
+    i64 budget = 0;         // see pp_charge
+    i64 markersEchoed = 0;  // by pp_echoPosition
 };
 
 constexpr int kEndOfInput = -1;
@@ -104,8 +105,12 @@ int pp_readChar(FrontEnd& fe, Directives directives = Directives::Run);
 // `argument` is a file name in angle brackets or double quotes.
 void pp_include(FrontEnd& fe, std::string_view argument);
 
-// With -p: says where the text that follows comes from.
+// With -p: says where the text that follows comes from, in a line of its own.
 void pp_echoPosition(FrontEnd& fe);
+
+// With -p: ends as many lines as were read since `firstLine` and echoed nothing, or says where the text that follows
+// comes from when they are many.
+void pp_echoLinesSince(FrontEnd& fe, i32 firstLine);
 
 // Counts text that is read again: an expansion, or a file included anew. It may come to many times the size of the
 // source, but macros or includes that multiply without end are a fatal error.

@@ -20,15 +20,20 @@ constexpr std::string_view kModuleExtension = ".qo";
 constexpr std::string_view kUsage = "\nusage: qrxcc [-flags] file\n\n"
                                     "-b                Warn if using a builtin function that \n"
                                     "                  has not been declared\n"
-                                    "-c                Compile only.  Do not invoke the linker\n"
+                                    "-c                Compile only, as without it: no linker is invoked\n"
                                     "-d<name>=<value>  Define a flag for the preprocessor\n"
                                     "-g                Provide information for debugger\n"
+                                    "-gl               And put file names and line numbers in the code\n"
                                     "-p                Display preprocessed output\n"
                                     "-pi               Trace file includes\n"
+                                    "-ppi              Do both\n"
+                                    "-r<pragma>        Apply a #pragma line\n"
                                     "-v                Verbose: show progress of compiler\n"
                                     "-ofile            Set name of output file\n"
                                     "-idir             Search this directory for included files\n\n"
-                                    "-tdir             Search this directory for #pragma Translate resource\n\n";
+                                    "-tdir             Search this directory for #pragma Translate resource\n"
+                                    "-zb               List the builtin functions, and stop\n"
+                                    "-zi               Include a file each time that it is named\n\n";
 
 [[noreturn]] void usage() { toolMsg_giveUp(kUsage); }
 

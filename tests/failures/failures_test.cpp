@@ -3,13 +3,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "kez/elements/linkage.h"
+#include "kez/elements/rollback.h"
 #include "platform/faults.h"
 #include "support/design/pieces.h"
 #include "support/design/samples.h"
@@ -299,6 +302,7 @@ const std::pair<const char*, Design (*)()> kChanges[] = {
     {"modify color=5 whole", smallDesign},
     {"delete whole", smallDesign},
     {"undelete whole/all", deletedSmallDesign},
+    {"modify xlow=123456789 22", [] { return linesDesign(40); }},  // one element, whose word crosses a sector
 };
 
 TEST_F(EditorFailures, AFailedStepUndoesTheChangeAtOnce) {
@@ -442,7 +446,8 @@ void record(const StoreEvent& event) {
     recorded.push_back({event.step, name, event.offset, std::string(ByteView(event.bytes).chars())});
 }
 
-// What a disk may keep of the writes since a file's last sync: none, all, all but half of the last, every other.
+// What a disk may keep of the writes since a file's last sync: none, all, all but the latter half of the last, every
+// other. A disk writes a 512-byte sector whole or not at all, so a write is torn between sectors.
 enum class Kept { None, All, LastTorn, EveryOther };
 constexpr Kept kKeptKinds[] = {Kept::None, Kept::All, Kept::LastTorn, Kept::EveryOther};
 
@@ -453,6 +458,13 @@ void apply(std::string& contents, const Stored& stored, size_t length) {
     }
     if (contents.size() < stored.offset + length) contents.resize(stored.offset + length, '\0');
     contents.replace(stored.offset, length, stored.bytes, 0, length);
+}
+
+// What a write that is torn in its middle leaves of itself: the sectors before the middle.
+size_t tornLength(const Stored& stored) {
+    constexpr u64 kSector = 512;
+    const u64 middle = stored.offset + stored.bytes.size() / 2;
+    return static_cast<size_t>(std::max(middle - middle % kSector, stored.offset) - stored.offset);
 }
 
 // A file as the first `count` steps leave it on the disk, when the power goes then.
@@ -478,17 +490,75 @@ struct AfterCut {
             const bool last = i + 1 == pending.size();
             const size_t length = pending[i]->bytes.size();
             if (kept == Kept::All || (kept == Kept::EveryOther && i % 2 == 0)) apply(contents, *pending[i], length);
-            if (kept == Kept::LastTorn) apply(contents, *pending[i], last ? length / 2 : length);
+            if (kept == Kept::LastTorn) apply(contents, *pending[i], last ? tornLength(*pending[i]) : length);
         }
     }
 };
 
 // Whatever the disk kept of the steps up to a power cut, the next open makes the design file the old one or the new.
-TEST_F(EditorFailures, APowerCutLeavesTheOldFileOrTheNew) {
-    size_t images = 0;
-    size_t old = 0;
+// What the editor stores while the command runs to its end.
+void recordEdit(EditorFailures& test, const std::function<void()>& edit) {
+    static_cast<void>(test);
+    recorded.clear();
+    fault_setWatcher(record);
+    edit();
+    fault_setWatcher(nullptr);
+}
+
+// The undo needs no room that it does not have: the design file is cut below its old size only as the command's last
+// step, when all that the cut removes is kept, and then only synced.
+TEST_F(EditorFailures, TheDesignFileIsCutOnlyAtTheEnd) {
+    size_t cuts = 0;
     for (const auto& [commands, design] : kChanges) {
+        SCOPED_TRACE(commands);
         prepare(design(), commands);
+        recordEdit(*this, [&] { static_cast<void>(edit(kNever)); });
+        const size_t oldSize = before["a.dgn"].size();
+        const auto cut = std::ranges::find_if(recorded, [&](const Stored& stored) {
+            return stored.name == "a.dgn" && stored.step == StoreStep::Resize && stored.offset < oldSize;
+        });
+        if (cut == recorded.end()) continue;
+        ++cuts;
+        for (auto later = cut + 1; later != recorded.end(); ++later) {
+            const bool retires = later->name == "a.dgn-rollback" && later->step == StoreStep::Write &&
+                                 later->offset == 4 && later->bytes.size() == 4;  // the stage
+            EXPECT_TRUE(later->step == StoreStep::Sync || later->step == StoreStep::Remove || retires ||
+                        later->step == StoreStep::Close)
+                << later->name << " " << static_cast<int>(later->step);
+        }
+    }
+    EXPECT_GT(cuts, 0u);
+}
+
+// A change within one 512-byte sector, which a disk writes whole or not at all, goes to the design file alone, in one
+// write; a change of one element whose bytes cross from one sector into the next is kept in the rollback file first.
+TEST_F(EditorFailures, OnlyAChangeWithinOneSectorGoesWithoutTheRollbackFile) {
+    const struct {
+        const char* commands;
+        bool alone;
+    } cases[] = {{"modify color=3 22", true}, {"modify xlow=123456789 21", true}, {"modify xlow=123456789 22", false}};
+    for (const auto& [commands, alone] : cases) {
+        SCOPED_TRACE(commands);
+        prepare(linesDesign(40), commands);
+        recordEdit(*this, [&] { static_cast<void>(edit(kNever)); });
+        const auto ofRollback = [](const Stored& stored) { return stored.name == "a.dgn-rollback"; };
+        EXPECT_EQ(std::ranges::none_of(recorded, ofRollback), alone);
+        if (!alone) continue;
+        std::vector<const Stored*> writes;
+        for (const Stored& stored : recorded) {
+            if (stored.step == StoreStep::Write) writes.push_back(&stored);
+        }
+        ASSERT_EQ(writes.size(), 1u);
+        const u64 first = writes[0]->offset;
+        EXPECT_EQ(first / 512, (first + writes[0]->bytes.size() - 1) / 512);
+    }
+}
+
+class PowerCuts : public EditorFailures {
+protected:
+    // Cuts the power after each step of the command, with each kind of what the disk may have kept.
+    void cutAtEveryStep(const char* commands, const Design& design) {
+        prepare(design, commands);
         recorded.clear();
         fault_setWatcher(record);
         static_cast<void>(edit(kNever));
@@ -517,6 +587,46 @@ TEST_F(EditorFailures, APowerCutLeavesTheOldFileOrTheNew) {
                 }
             }
         }
+    }
+
+    // How often the command wrote to the design file what the rollback held, each time after a sync of what it keeps.
+    static size_t spillsRecorded() {
+        size_t count = 0;
+        bool kept = false;
+        for (const Stored& stored : recorded) {
+            if (stored.name == "a.dgn-rollback" && stored.step == StoreStep::Sync) kept = true;
+            if (stored.name == "a.dgn" && stored.step == StoreStep::Write && std::exchange(kept, false)) ++count;
+        }
+        return count;
+    }
+
+    size_t images = 0;
+    size_t old = 0;
+};
+
+// Whatever the disk kept of the steps up to a power cut, the next open makes the design file the old one or the new.
+TEST_F(PowerCuts, LeaveTheOldFileOrTheNew) {
+    for (const auto& [commands, design] : kChanges) cutAtEveryStep(commands, design());
+    std::printf("%zu power cuts: %zu left the old file, %zu the new\n", images, old, images - old);
+}
+
+// So they do when a command writes what it holds many times, in place or with a move of the rest of the file.
+TEST_F(PowerCuts, LeaveTheOldFileOrTheNewWhenACommandWritesOften) {
+    const struct {
+        const char* commands;
+        Design design;
+        size_t held;  // bytes, before they are written
+        size_t spills;
+    } changes[] = {
+        {"modify color=5 whole", linesDesign(3000), 4096, 5},
+        {"modify characters=\"Hall 01 of 99\" whole/type=17", mixedTexts(), 4096, 2},
+        {"modify length=40 4:12", smallDesign(), 0, 2},
+    };
+    for (const auto& [commands, design, held, spills] : changes) {
+        kez::rollback_setMostHeld(held);
+        cutAtEveryStep(commands, design);
+        kez::rollback_setMostHeld(size_t{16} << 20);
+        EXPECT_EQ(spillsRecorded(), spills) << commands;
     }
     std::printf("%zu power cuts: %zu left the old file, %zu the new\n", images, old, images - old);
 }

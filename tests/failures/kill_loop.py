@@ -19,10 +19,12 @@ import sys
 import tempfile
 import time
 
-# Each with the kind of design file that it works on: changes of size, and changes of many elements in place.
-COMMANDS = [("remove 5", "lines"), ("modify length=100 5", "lines"), ("modify length=40 whole/type=3", "lines"),
-            ("modify color=5 whole", "lines"), ("delete whole", "lines"), ("undelete whole/all", "cells"),
-            ("set repair/attrflag=delete\nrepair whole", "linked")]
+# Each with the kind of design file that it works on, and how many times the elements it has: changes of size, and
+# changes of many elements in place. The recolor of the larger file writes what it holds three times, twice before
+# its end, since 16 MB are held at most.
+COMMANDS = [("remove 5", "lines", 1), ("modify length=100 5", "lines", 1), ("modify length=40 whole/type=3", "lines", 1),
+            ("modify color=5 whole", "lines", 1), ("modify color=5 whole", "lines", 2), ("delete whole", "lines", 1),
+            ("undelete whole/all", "cells", 1), ("set repair/attrflag=delete\nrepair whole", "linked", 1)]
 ROLLBACK_SUFFIX = "-rollback"
 
 
@@ -99,11 +101,11 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kez-kills-") as folder:
         editor = Editor(arguments.build, folder)
         failed = False
-        for command, kind in COMMANDS:
-            old = os.path.join(folder, kind + ".dgn")
+        for command, kind, scale in COMMANDS:
+            old = os.path.join(folder, f"{kind}{scale}.dgn")
             if not os.path.exists(old):
-                subprocess.run([os.path.join(arguments.build, "test-bin", "mkdesign"), kind, str(arguments.elements),
-                                old], check=True)
+                subprocess.run([os.path.join(arguments.build, "test-bin", "mkdesign"), kind,
+                                str(arguments.elements * scale), old], check=True)
                 print(f"{kind} design file of {os.path.getsize(old)} bytes")
             counts = trial(editor, old, command, arguments.runs)
             shown = command.replace("\n", "; ")

@@ -15,8 +15,15 @@ CondValue openForWritingOrReading(EditedFile& file, bool& inUse) {
     FsFile& data = designFile_fsFile(file.design);
     data.spec = file.spec;
     const CondValue status = designFile_open(file.design);
-    if (status != kFs<"NOACCESS"> && status != kFs<"LOCKED">) return status;
-    inUse = status == kFs<"LOCKED"> && file.design.recovery != Recovery::Suspect;
+    const bool notUndone = !status.ok() && file.design.recovery == Recovery::Failed;
+    if (notUndone) {
+        // What the file holds can still be read; an open for writing undoes the change once it can.
+        msgFac_signal(kKez<"NOTUNDONE">, fs_specFullPath(file.spec));
+        msgFac_signal(status);
+    }
+    if (!notUndone && status != kFs<"NOACCESS"> && status != kFs<"LOCKED">) return status;
+    inUse =
+        status == kFs<"LOCKED"> && file.design.recovery != Recovery::Suspect && file.design.recovery != Recovery::Stale;
     data.readOnly = true;
     const CondValue reopened = designFile_open(file.design);
     if (reopened.ok()) msgFac_signal(kKez<"OPENREAD">, fs_specFullPath(file.spec));
@@ -28,6 +35,7 @@ void reportRecovery(DesignFile& design, bool inUse, const std::string& path) {
     case Recovery::None:
     case Recovery::Foreign: break;  // a change that needs the name says so
     case Recovery::Suspect: msgFac_signal(kKez<"ALIENROLLBACK">, rollback_pathOf(designFile_fsFile(design))); break;
+    case Recovery::Stale: msgFac_signal(kKez<"STALEROLLBACK">, rollback_pathOf(designFile_fsFile(design))); break;
     case Recovery::Undone: msgFac_signal(kKez<"UNDONE">, path); break;
     case Recovery::Pending: msgFac_signal(kKez<"UNFINISHED">, path); break;
     case Recovery::Failed: msgFac_signal(kKez<"NOTUNDONE">, path); break;
@@ -53,7 +61,8 @@ std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
         kez_reportOpenError(path, status);
         return nullptr;
     }
-    // A first element that is no file header has been reported as it was read; the file is open all the same.
+    // A first element that is no file header has been reported as it was read, and one that cannot be read is reported
+    // here; the file is open all the same.
     if (const CondValue first = designFile_rewind(file->design); designFile_readFailed(first)) msgFac_signal(first);
     return file;
 }

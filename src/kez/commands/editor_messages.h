@@ -35,6 +35,7 @@ inline constexpr auto kKezFacility = msgFac_table("KeZ", 0x896, {
     {0x089601E2, "REMOVEHEADER", "File header element may not be removed"},
     {0x089601EA, "HEADERKEPT", "File header element left as it is: the file would no longer open as it does"},
     {0x089601F2, "REPAIRWTF", "Element is read wrongly, and so is all that follows it: patch its words to follow first"},
+    {0x089601F8, "STALEROLLBACK", "File <%s> would undo a change of another file that lay here, and is left alone; delete it to change this file"},
     {0x08960321, "BAKCOMPLETE", "Backup successfully completed"},
     {0x0896032B, "BAKUPDATE", "Updating existing backup"},
     {0x18960333, "BAKCREATE", "Creating backup <%s>"},

@@ -30,8 +30,8 @@ CondValue designFile_noteWrite(DesignFile& file, CondValue status);
 // Answers the status of a change, or else a failed read of what the change has left, which is kept for the flush too.
 CondValue designFile_readAfterChange(DesignFile& file, CondValue status, CondValue read);
 
-// Every write of the design file goes through the window into the rollback, which holds it for the command. The callers
-// tell the rollback what they write.
+// Every write of the design file goes through the window into the rollback, which holds it for the command and decides
+// alone how it reaches the disk.
 CondValue designFile_put(DesignFile& file, u32 offset, ByteView bytes);
 
 // After a failure: the command's changes are taken back, and what the editor knew of the file is read anew.

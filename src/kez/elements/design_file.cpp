@@ -102,7 +102,8 @@ CondValue designFile_open(DesignFile& file) {
     }
     CondValue recovered;
     file.recovery = rollback_recover(designFile_fsFile(file), recovered);
-    const bool mayNotWrite = file.recovery == Recovery::Busy || file.recovery == Recovery::Suspect;
+    const bool mayNotWrite =
+        file.recovery == Recovery::Busy || file.recovery == Recovery::Suspect || file.recovery == Recovery::Stale;
     if (mayNotWrite && !designFile_isReadOnly(file)) recovered = kFs<"LOCKED">;
     if (!recovered.ok()) return closeAfter(file, recovered);
 

@@ -78,9 +78,14 @@ CondValue designFile_put(DesignFile& file, u32 offset, ByteView bytes) {
 
 void designFile_undoCommand(DesignFile& file) {
     const u32 number = std::max(file.current.number(), u32{1});
-    rollback_undo(file.rollback, file.records.data);
-    if (file.rollback.state == Rollback::State::Stranded) {
-        msgFac_signal(kDgn<"UNDOFAILED">, fs_fileGetPath(designFile_fsFile(file)));
+    BlockFile& window = file.records.data;
+    fs_blockClearDirty(window);
+    static_cast<void>(fs_blockUnload(window));
+    rollback_undo(file.rollback, designFile_fsFile(file));
+    if (file.rollback.state() == Rollback::State::Stranded) {
+        const std::string path = fs_fileGetPath(designFile_fsFile(file));
+        if (file.rollback.undoIsLeft()) msgFac_signal(kDgn<"UNDOFAILED">, path);
+        if (!file.rollback.undoIsLeft()) msgFac_signal(kDgn<"CHANGESTAYS">, path);
     }
     file.size = static_cast<u32>(fs_fileSize(designFile_fsFile(file)).value);
     file.endOfDesign.reset();
@@ -105,7 +110,7 @@ CondValue designFile_flush(DesignFile& file) {
     designFile_keepFailure(file, fs_blockFlush(file.records.data));
     designFile_keepFailure(file,
                            fs_blockTakeWriteBackFailure(file.records.data));  // also of a window that a read moved
-    if (file.writeStatus.ok()) designFile_keepFailure(file, rollback_commit(file.rollback, file.records.data));
+    if (file.writeStatus.ok()) designFile_keepFailure(file, rollback_commit(file.rollback, designFile_fsFile(file)));
     if (!file.writeStatus.ok()) designFile_undoCommand(file);
     rollback_finish(file.rollback);
     return std::exchange(file.writeStatus, kSuccess);
@@ -146,7 +151,6 @@ CondValue designFile_writeCurrent(ElementContext& element) {
     }
 
     const ByteView bytes{element.bytes_.data(), element.loadedSize_};
-    rollback_noteWrite(file.rollback, Written::OneElement);
     if (const CondValue status = designFile_put(file, place.offset, bytes); !status.ok()) {
         return status;
     }
@@ -181,7 +185,6 @@ CondValue designFile_writePrefix(DesignFile& file, const ElementPrefix& prefix) 
     const ElementPlace place{file.current.number(), file.current.offset()};
     if (place.number == 0) return kDgn<"NOELEM">;
     const ByteView bytes = ByteView(bytesOf(prefix)).clip(0, file.size - place.offset);
-    rollback_noteWrite(file.rollback, Written::OneElement);
     if (const CondValue status = designFile_put(file, place.offset, bytes); !status.ok()) return status;
     rechain(file, place, file.current.storedSize());
     return designFile_reloadFrom(file, place.number);

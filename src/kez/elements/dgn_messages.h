@@ -37,6 +37,7 @@ inline constexpr auto kDgnFacility = msgFac_table("DGN", 0x864, {
     {0x86400CA, "NOROLLBACK", "Cannot keep what the change would overwrite in <%s>"},
     {0x86400D2, "NOTROLLBACK", "File <%s> is in the way of the rollback file, and is left as it is"},
     {0x86400DA, "UNDOFAILED", "The change is not undone; the next open of <%s> for writing will undo it"},
+    {0x86400E2, "CHANGESTAYS", "The change could not be undone, and stays whole in <%s>"},
 
     {0x8640641, "GOODELEM", "Good Element: all parameters valid"},
 

@@ -1,6 +1,7 @@
 #include "kez/elements/rollback.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "kez/elements/dgn_messages.h"
@@ -12,250 +13,384 @@
 namespace qrx::kez {
 namespace {
 
-using namespace rollback_file;
+using rollback_file::kSector;
+using rollback_file::PieceHeader;
+using rollback_file::PieceKind;
 
-constexpr u32 kHeldBlock = 4096;                // the unit in which changed bytes are held
-constexpr size_t kMostHeld = size_t{16} << 20;  // bytes held before they are written
+constexpr u32 kHeldBlock = 4096;                // the unit in which changed bytes are held; a whole number of sectors
+constexpr size_t kMostHeld = size_t{16} << 20;  // bytes held before they are written, unless a test says otherwise
+constexpr u32 kWriteRun = 256 * 1024;           // the most that one write of held blocks carries
+constexpr u32 kReadRun = 256 * 1024;            // the most that one read of a cut carries
 
-// ---- Ranges ----
+// Two runs of changed bytes this close are kept as one: the bytes between cost less than a second piece's header.
+constexpr size_t kJoinGap = sizeof(PieceHeader);
 
-// The parts of a range below the limit that the map does not hold.
-std::vector<ByteRange> unkept(const std::map<u32, u32>& kept, u32 limit, ByteRange range) {
-    const u32 end = std::min(range.end, limit);
-    u32 from = range.begin;
-    auto next = kept.upper_bound(from);
-    if (next != kept.begin() && std::prev(next)->second > from) from = std::prev(next)->second;
-
-    std::vector<ByteRange> parts;
-    for (; from < end; ++next) {
-        const u32 stop = next == kept.end() ? end : std::min(end, next->first);
-        if (from < stop) parts.push_back({from, stop});
-        if (next == kept.end()) break;
-        from = std::max(from, next->second);
-    }
-    return parts;
-}
-
-// The range holds nothing that the map holds already; it may touch a held range on either side.
-void noteKept(std::map<u32, u32>& kept, ByteRange range) {
-    auto next = kept.lower_bound(range.end);
-    if (next != kept.end() && next->first == range.end) {
-        range.end = next->second;
-        next = kept.erase(next);
-    }
-    if (next != kept.begin() && std::prev(next)->second == range.begin) {
-        std::prev(next)->second = range.end;
-    } else {
-        kept.emplace_hint(next, range.begin, range.end);
-    }
-}
-
-// ---- Writing runs ----
-
-Header headerOf(const Rollback& rollback) { return headerFor(rollback.salt, rollback.originalSize, rollback.designId); }
+size_t mostHeld = kMostHeld;
 
 FileId idOf(const FsFile& file) { return fs_fileFacts(file).value_or(FileFacts{}).id; }
 
-CondValue append(Rollback& rollback, std::span<const u8> bytes) {
-    const CondValue status = fs_fileWriteAt(rollback.file, rollback.fileEnd, bytes);
-    if (status.ok()) rollback.fileEnd += bytes.size();
+// Where the two first differ from `from` on, before `to`; `to` when they do not. Eight bytes at a time, as a
+// command that changes every element changes few bytes of each.
+size_t firstDifference(std::span<const u8> one, std::span<const u8> other, size_t from, size_t to) {
+    for (; from + sizeof(u64) <= to; from += sizeof(u64)) {
+        u64 a = 0;
+        u64 b = 0;
+        std::memcpy(&a, one.data() + from, sizeof a);
+        std::memcpy(&b, other.data() + from, sizeof b);
+        if (a != b) break;
+    }
+    for (; from < to && one[from] == other[from]; ++from) {
+    }
+    return from;
+}
+
+// The parts of a range that none of the pieces covers. The pieces are ascending and apart.
+template <typename Pieces, typename Visit>
+void forEachUncovered(const Pieces& pieces, u32 begin, u32 end, Visit visit) {
+    u32 from = begin;
+    for (const auto& piece : pieces) {
+        if (piece.end <= from) continue;
+        if (piece.begin >= end) break;
+        if (piece.begin > from) visit(from, piece.begin);
+        from = std::max(from, piece.end);
+    }
+    if (from < end) visit(from, end);
+}
+
+}  // namespace
+
+// ---- The rollback file ----
+
+CondValue Rollback::append(std::span<const u8> bytes) {
+    const CondValue status = fs_fileWriteAt(file_, fileEnd_, bytes);
+    if (status.ok()) fileEnd_ += bytes.size();
     return status;
 }
 
-// Copies a range of the design file as the disk has it, which is as the command found it: no held block reaches the
-// disk before the bytes that it overwrites are kept.
-CondValue appendRuns(Rollback& rollback, FsFile& design, ByteRange range) {
-    std::vector<u8> run;
-    for (u32 offset = range.begin; offset < range.end;) {
-        const u32 length = std::min(range.end - offset, kRunLength);
-        run.resize(sizeof(RunHeader) + length);
-        const std::span<u8> bytes = std::span(run).subspan(sizeof(RunHeader));
-        const Outcome<size_t> read = fs_fileReadAt(design, offset, bytes);
-        if (!read.ok()) return read.status;
-        if (read.value != length) return kFs<"READ">;
-        RunHeader header{.offset = offset, .length = length};
-        header.check = runCheck(rollback.salt, header, bytes);
-        std::ranges::copy(bytesOf(header), run.begin());
-        if (const CondValue status = append(rollback, run); !status.ok()) return status;
-        offset += length;
-    }
-    return kFs<"SUCCESS">;
-}
-
-// Writes runs for whatever of the range below the original size is not kept yet. Nothing is synced.
-CondValue keep(Rollback& rollback, FsFile& design, ByteRange range) {
-    for (const ByteRange& part : unkept(rollback.kept, rollback.originalSize, range)) {
-        if (const CondValue status = appendRuns(rollback, design, part); !status.ok()) return status;
-        noteKept(rollback.kept, part);
-    }
-    return kFs<"SUCCESS">;
+// Appends the batches and syncs them, if there are any. When that fails, the design file has not changed there.
+CondValue Rollback::appendBatches(rollback_file::Batches& batches) {
+    if (batches.empty()) return kFs<"SUCCESS">;
+    CondValue status = append(batches.finish());
+    if (status.ok()) status = fs_fileSync(file_);
+    if (!status.ok()) msgFac_signal(kDgn<"NOROLLBACK">, fs_fileGetPath(file_));
+    return status;
 }
 
 // Takes the name for a new rollback file. A spent one in the way is removed first; any other file keeps it, and the
 // change fails.
-CondValue takeName(Rollback& rollback, const FsFile& design, const std::string& path) {
+CondValue Rollback::takeName(const FsFile& design, const std::string& path) {
     constexpr int kTries = 2;  // the second after a spent one has been removed
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        rollback.file = {.spec = fs_specSplit(path)};
-        const CondValue status = fs_fileCreateLike(rollback.file, design);
+        file_ = {.spec = fs_specSplit(path)};
+        const CondValue status = fs_fileCreateLike(file_, design);
         if (status != kFs<"EXISTS">) return status;
 
         FsFile present{.spec = fs_specSplit(path)};
-        const CondValue opened = openLocked(present);
+        const CondValue opened = rollback_file::openLocked(present);
         if (opened == kFs<"LOCKED">) return opened;
-        Header header;
-        const Found found = opened.ok() ? classify(present, design, header) : Found::Suspect;
-        if (found != Found::Spent) {
+        rollback_file::Header header;
+        const auto found =
+            opened.ok() ? rollback_file::classify(present, design, header) : rollback_file::Found::Suspect;
+        if (found != rollback_file::Found::Spent) {
             msgFac_signal(kDgn<"NOTROLLBACK">, path);
             return kFs<"EXISTS">;
         }
-        discard(present);
+        rollback_file::discard(present);
     }
     return kFs<"EXISTS">;
 }
 
 // Makes the rollback file, with its header on the disk, and its name in the folder.
-CondValue createFile(Rollback& rollback, FsFile& design) {
+CondValue Rollback::createFile(FsFile& design) {
     const std::string path = rollback_pathOf(design);
-    CondValue status = takeName(rollback, design, path);
+    CondValue status = takeName(design, path);
     const bool made = status.ok();
-    if (status.ok()) status = fs_fileLock(rollback.file);
-    rollback.fileEnd = 0;
-    rollback.kept.clear();
-    rollback.designId = idOf(design);
-    if (status.ok()) status = append(rollback, bytesOf(headerOf(rollback)));
-    if (status.ok()) status = fs_fileSync(rollback.file);
+    if (status.ok()) status = fs_fileLock(file_);
+    fileEnd_ = 0;
+    kept_.clear();
+    designId_ = idOf(design);
+    if (status.ok()) status = append(bytesOf(rollback_file::headerFor(salt_, originalSize_, designId_)));
+    if (status.ok()) status = fs_fileSync(file_);
     if (status.ok()) status = fs_statusFromErrno(path_syncDirectoryOf(path).number);
     if (status.ok()) return status;
-    if (made) discard(rollback.file);
-    rollback.file = {};
+    if (made) rollback_file::discard(file_);
+    file_ = {};
     if (status != kFs<"EXISTS">) msgFac_signal(kDgn<"NOROLLBACK">, path);  // what is in the way has been told
     return status;
 }
 
 // From here on the design file may change on the disk: the rollback file exists and counts.
-CondValue activate(Rollback& rollback, FsFile& design) {
-    if (rollback.state == Rollback::State::Active) return kFs<"SUCCESS">;
-    const CondValue status = createFile(rollback, design);
-    if (status.ok()) rollback.state = Rollback::State::Active;
+CondValue Rollback::activate(FsFile& design) {
+    if (state_ == State::Active) return kFs<"SUCCESS">;
+    const CondValue status = createFile(design);
+    if (status.ok()) state_ = State::Active;
     return status;
 }
+
+// Before the design file grows past every size that the rollback file allows for, it allows for the new one.
+CondValue Rollback::recordSize(u32 size) {
+    rollback_file::Batches batches(salt_);
+    batches.add(size, PieceKind::Sized, 0, 0, {});
+    const CondValue status = appendBatches(batches);
+    if (status.ok()) largestRecorded_ = std::max(largestRecorded_, size);
+    return status;
+}
+
+CondValue Rollback::retire() { return rollback_file::retire(file_, retiredStage_); }
 
 // ---- Held blocks ----
 
 // The bytes of a held block that are the file's.
-std::span<const u8> fileBytesOf(const Rollback& rollback, u32 start, const std::vector<u8>& block) {
-    return std::span(block).first(std::min<u32>(kHeldBlock, rollback.size - std::min(rollback.size, start)));
+std::span<const u8> Rollback::fileBytesOf(u32 start, const std::vector<u8>& block) const {
+    return std::span(block).first(std::min<u32>(kHeldBlock, size_ - std::min(size_, start)));
 }
 
-// The held block that begins there, made from what the disk has unless all of it is to be overwritten.
-Outcome<std::vector<u8>*> holdBlock(Rollback& rollback, FsFile& design, u32 start, bool whole) {
-    auto [found, isNew] = rollback.held.try_emplace(start);
+// The held block that begins there, made from what the disk has of the file, and zeros past its end.
+Outcome<std::vector<u8>*> Rollback::holdBlock(FsFile& design, u32 start) {
+    auto [found, isNew] = held_.try_emplace(start);
     if (!isNew) return {kFs<"SUCCESS">, &found->second};
     found->second.resize(kHeldBlock);
-    if (!whole) {
-        const std::span<u8> bytes = std::span(found->second).first(fileBytesOf(rollback, start, found->second).size());
-        const Outcome<size_t> read = fs_fileReadAt(design, start, bytes);
-        if (!read.ok() || read.value != bytes.size()) {
-            rollback.held.erase(found);
-            return {read.ok() ? kFs<"READ"> : read.status, nullptr};
-        }
+    const std::span<u8> bytes = std::span(found->second).first(fileBytesOf(start, found->second).size());
+    const Outcome<size_t> read =
+        bytes.empty() ? Outcome<size_t>{kFs<"SUCCESS">, 0} : fs_fileReadAt(design, start, bytes);
+    if (!read.ok() || read.value != bytes.size()) {
+        held_.erase(found);
+        return {read.ok() ? kFs<"READ"> : read.status, nullptr};
     }
     return {kFs<"SUCCESS">, &found->second};
 }
 
+// The kept pieces in the sector that holds the offset.
+std::span<const Rollback::KeptPiece> Rollback::keptInSector(u32 offset) const {
+    const u32 sector = offset - offset % kSector;
+    const auto first = std::ranges::lower_bound(kept_, sector, {}, &KeptPiece::begin);
+    const auto last = std::lower_bound(first, kept_.end(), sector + kSector,
+                                       [](const KeptPiece& piece, u32 end) { return piece.begin < end; });
+    return {first, last};
+}
+
+// The pieces of a spill join the kept ones once it is written.
+void Rollback::noteKept() {
+    const size_t before = kept_.size();
+    kept_.insert(kept_.end(), fresh_.begin(), fresh_.end());
+    std::inplace_merge(kept_.begin(), kept_.begin() + static_cast<ptrdiff_t>(before), kept_.end());
+    fresh_.clear();
+}
+
+// Describes a change of bytes below the original size, `disk` as the disk has them and `now` as they are to be, as
+// pieces: the old bytes of what no piece keeps yet, and the new version of each kept piece that changes again.
+void Rollback::describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now,
+                              rollback_file::Batches& batches) {
+    const auto describeSector = [&](u32 from, u32 to) {
+        const std::span<const KeptPiece> kept = keptInSector(from);
+        for (const KeptPiece& piece : kept) {
+            if (piece.end <= from || piece.begin >= to) continue;
+            const u32 length = piece.end - piece.begin;
+            const std::span<const u8> was = disk.subspan(piece.begin - begin, length);
+            const std::span<const u8> becomes = now.subspan(piece.begin - begin, length);
+            if (std::ranges::equal(was, becomes)) continue;
+            batches.add(piece.begin, PieceKind::Rewritten, length, rollback_file::checkOf(becomes), {});
+        }
+        forEachUncovered(kept, from, to, [&](u32 first, u32 end) {
+            const u32 length = end - first;
+            batches.add(first, PieceKind::Kept, length, rollback_file::checkOf(now.subspan(first - begin, length)),
+                        disk.subspan(first - begin, length));
+            fresh_.push_back({first, end});
+        });
+    };
+
+    const size_t count = disk.size();
+    for (size_t at = 0; at < count;) {
+        at = firstDifference(disk, now, at, count);
+        if (at == count) break;
+        size_t end = at + 1;  // of the run, past its last changed byte
+        for (;;) {
+            const size_t reach = std::min(count, end + kJoinGap + 1);
+            const size_t next = firstDifference(disk, now, end, reach);
+            if (next == reach) break;
+            end = next + 1;
+        }
+        for (size_t from = at; from < end;) {
+            const size_t to = std::min(end, from + kSector - (begin + from) % kSector);
+            describeSector(static_cast<u32>(begin + from), static_cast<u32>(begin + to));
+            from = to;
+        }
+        at = end;
+    }
+}
+
+// Describes what the held blocks change below the original size.
+CondValue Rollback::describeHeld(FsFile& design, rollback_file::Batches& batches) {
+    std::vector<u8> disk;
+    std::vector<u8> now;
+    for (const auto& [start, block] : held_) {
+        const u32 end = std::min(start + kHeldBlock, originalSize_);
+        if (start >= end) break;
+        disk.resize(end - start);
+        const Outcome<size_t> read = fs_fileReadAt(design, start, disk);
+        if (!read.ok()) return read.status;
+        if (read.value != disk.size()) return kFs<"READ">;
+        // Past the command's end of the file the disk keeps its bytes until the command's last step.
+        const std::span<const u8> written = fileBytesOf(start, block);
+        now.assign(disk.begin(), disk.end());
+        std::ranges::copy(written.first(std::min<size_t>(written.size(), now.size())), now.begin());
+        describeChange(start, disk, now, batches);
+    }
+    return kFs<"SUCCESS">;
+}
+
+// Describes what the command's last step cuts off below the original size, and the size that it cuts to.
+CondValue Rollback::describeCut(FsFile& design, rollback_file::Batches& batches) {
+    const u32 end = std::min(diskSize_, originalSize_);
+    std::vector<u8> bytes;
+    for (u32 from = size_; from < end;) {
+        const u32 to = std::min(end, from + kReadRun);
+        bytes.resize(to - from);
+        const Outcome<size_t> read = fs_fileReadAt(design, from, bytes);
+        if (!read.ok()) return read.status;
+        if (read.value != bytes.size()) return kFs<"READ">;
+        for (u32 at = from; at < to;) {
+            const u32 stop = std::min(to, at + kSector - at % kSector);
+            forEachUncovered(keptInSector(at), at, stop, [&](u32 first, u32 last) {
+                batches.add(first, PieceKind::Cut, last - first, 0,
+                            std::span(bytes).subspan(first - from, last - first));
+            });
+            at = stop;
+        }
+        from = to;
+    }
+    if (size_ < originalSize_) batches.add(size_, PieceKind::Sized, 0, 0, {});
+    return kFs<"SUCCESS">;
+}
+
 // Writes the held blocks to the design file, those that follow each other in one write, and forgets them.
-CondValue writeHeld(Rollback& rollback, FsFile& design) {
+CondValue Rollback::writeHeld(FsFile& design) {
     std::vector<u8> gathered;
     u32 start = 0;
     const auto write = [&] { return gathered.empty() ? kFs<"SUCCESS"> : fs_fileWriteAt(design, start, gathered); };
-    for (const auto& [offset, block] : rollback.held) {
-        if (start + gathered.size() != offset || gathered.size() >= kRunLength) {
+    for (const auto& [offset, block] : held_) {
+        if (start + gathered.size() != offset || gathered.size() >= kWriteRun) {
             if (const CondValue status = write(); !status.ok()) return status;
             gathered.clear();
             start = offset;
         }
-        const std::span<const u8> bytes = fileBytesOf(rollback, offset, block);
+        const std::span<const u8> bytes = fileBytesOf(offset, block);
         gathered.insert(gathered.end(), bytes.begin(), bytes.end());
     }
     if (const CondValue status = write(); !status.ok()) return status;
-    rollback.held.clear();
+    held_.clear();
     return kFs<"SUCCESS">;
 }
 
-// Keeps what the held blocks overwrite, makes that last, and then writes them.
-CondValue spill(Rollback& rollback, FsFile& design) {
-    CondValue status = activate(rollback, design);
-    const u64 endBefore = rollback.fileEnd;
-    ByteRange range{};
-    for (auto block = rollback.held.begin(); status.ok() && block != rollback.held.end(); ++block) {
-        const u32 end = block->first + static_cast<u32>(fileBytesOf(rollback, block->first, block->second).size());
-        if (block->first != range.end) {
-            status = keep(rollback, design, range);
-            range.begin = block->first;
+// Keeps what the held blocks change, makes that last, and then writes them.
+CondValue Rollback::spill(FsFile& design) {
+    CondValue status = activate(design);
+    rollback_file::Batches batches(salt_);
+    if (status.ok()) status = describeHeld(design, batches);
+    if (status.ok()) status = appendBatches(batches);
+    if (status.ok()) noteKept();
+    return status.ok() ? writeHeld(design) : status;
+}
+
+// A command whose change lies within one sector writes it alone, with no rollback file: a disk writes a sector whole or
+// not at all. Should the sync fail, the old bytes go back.
+CondValue Rollback::commitAlone(FsFile& design, bool& done) {
+    done = false;
+    if (state_ != State::Holding || size_ != originalSize_ || diskSize_ != originalSize_) return kFs<"SUCCESS">;
+    std::optional<u32> first;
+    u32 last = 0;
+    std::vector<u8> disk;
+    for (const auto& [start, block] : held_) {
+        const std::span<const u8> bytes = fileBytesOf(start, block);
+        disk.resize(bytes.size());
+        const Outcome<size_t> read = fs_fileReadAt(design, start, disk);
+        if (!read.ok()) return read.status;
+        if (read.value != disk.size()) return kFs<"READ">;
+        for (size_t at = firstDifference(bytes, disk, 0, bytes.size()); at < bytes.size();
+             at = firstDifference(bytes, disk, at + 1, bytes.size())) {
+            first = first.value_or(static_cast<u32>(start + at));
+            last = static_cast<u32>(start + at);
+            if (*first / kSector != last / kSector) return kFs<"SUCCESS">;
         }
-        range.end = end;
     }
-    if (status.ok()) status = keep(rollback, design, range);
-    if (status.ok() && rollback.fileEnd != endBefore) status = fs_fileSync(rollback.file);
-    return status.ok() ? writeHeld(rollback, design) : status;
+    done = true;
+    if (!first) return kFs<"SUCCESS">;
+
+    const u32 start = *first - *first % kHeldBlock;
+    const std::vector<u8>& block = held_.at(start);
+    const std::span<const u8> change = std::span(block).subspan(*first - start, last + 1 - *first);
+    std::vector<u8> old(change.size());
+    const Outcome<size_t> read = fs_fileReadAt(design, *first, old);
+    if (!read.ok() || read.value != old.size()) return read.ok() ? kFs<"READ"> : read.status;
+    CondValue status = fs_fileWriteAt(design, *first, change);
+    if (!status.ok()) return status;  // which changed nothing
+    status = fs_fileSync(design);
+    if (!status.ok() && !fs_fileWriteAt(design, *first, old).ok()) {
+        undoIsLeft_ = false;  // the change is in the file, and no rollback file could undo it
+        strand(status);
+    }
+    return status;
 }
 
 // Drops what lies past a new end from the held blocks, so that a later growth finds zeros there.
-void cutHeld(Rollback& rollback, u32 size) {
-    rollback.held.erase(rollback.held.lower_bound(size), rollback.held.end());
-    if (rollback.held.empty()) return;
-    auto& [start, block] = *std::prev(rollback.held.end());
+void Rollback::cutHeld(u32 size) {
+    held_.erase(held_.lower_bound(size), held_.end());
+    if (held_.empty()) return;
+    auto& [start, block] = *std::prev(held_.end());
     if (start + kHeldBlock > size) std::fill(block.begin() + (size - start), block.end(), 0);
 }
 
 // A command's first change begins the rollback; after a failure the command may change nothing.
-CondValue mayChange(Rollback& rollback, FsFile& design) {
-    switch (rollback.state) {
-    case Rollback::State::Undone: return kFs<"ERROR">;
-    case Rollback::State::Stranded: return rollback.failure;
-    case Rollback::State::Holding:
-    case Rollback::State::Active: return kFs<"SUCCESS">;
-    case Rollback::State::Idle: break;
+CondValue Rollback::mayChange(FsFile& design) {
+    switch (state_) {
+    case State::Undone: return kFs<"ERROR">;
+    case State::Stranded: return failure_;
+    case State::Holding:
+    case State::Active: return kFs<"SUCCESS">;
+    case State::Idle: break;
     }
     const Outcome<u64> size = fs_fileSize(design);
     if (!size.ok()) return size.status;
-    rollback.originalSize = rollback.size = static_cast<u32>(size.value);
-    rollback.salt = process_freshNumber();
-    rollback.state = Rollback::State::Holding;
+    if (size.value > UINT32_MAX) return kFs<"FILETOOBIG">;
+    originalSize_ = size_ = diskSize_ = largestRecorded_ = static_cast<u32>(size.value);
+    salt_ = process_freshNumber();
+    state_ = State::Holding;
     return kFs<"SUCCESS">;
 }
 
-void reset(Rollback& rollback, Rollback::State state) {
-    static_cast<void>(fs_fileClose(rollback.file));
-    rollback.file = {};
-    rollback.state = state;
-    rollback.failure = kFs<"SUCCESS">;
-    rollback.elementWrites = 0;
-    rollback.moved = false;
-    rollback.resized = false;
-    rollback.fileEnd = 0;
-    rollback.kept.clear();
-    rollback.held.clear();
+void Rollback::reset(State state) {
+    static_cast<void>(fs_fileClose(file_));
+    file_ = {};
+    state_ = state;
+    failure_ = kFs<"SUCCESS">;
+    undoIsLeft_ = true;
+    retiredStage_ = false;
+    fileEnd_ = 0;
+    kept_.clear();
+    fresh_.clear();
+    held_.clear();
 }
 
-void strand(Rollback& rollback, CondValue status) {
-    static_cast<void>(fs_fileClose(rollback.file));
-    rollback.held.clear();
-    rollback.state = Rollback::State::Stranded;
-    rollback.failure = status;
+void Rollback::strand(CondValue status) {
+    static_cast<void>(fs_fileClose(file_));
+    failure_ = status;
+    held_.clear();
+    kept_.clear();
+    fresh_.clear();
+    state_ = State::Stranded;
 }
-
-}  // namespace
 
 // ---- The layer under the window ----
 
 Outcome<size_t> Rollback::readAt(FsFile& design, u64 offset, std::span<u8> buffer) {
-    const Outcome<size_t> read = fs_fileReadAt(design, offset, buffer);
+    if (state_ != State::Holding && state_ != State::Active) return fs_fileReadAt(design, offset, buffer);
+    if (offset >= size_) return {kFs<"EOF">, 0};
+    const Outcome<size_t> read =
+        fs_fileReadAt(design, offset, buffer.first(std::min<u64>(buffer.size(), size_ - offset)));
     if (!read.ok() && read.status != kFs<"EOF">) return read;
     const u64 end = offset + read.value;
-    for (auto block = held.lower_bound(static_cast<u32>(offset - offset % kHeldBlock));
-         block != held.end() && block->first < end; ++block) {
+    for (auto block = held_.lower_bound(static_cast<u32>(offset - offset % kHeldBlock));
+         block != held_.end() && block->first < end; ++block) {
         const u64 from = std::max<u64>(offset, block->first);
         const u64 to = std::min<u64>(end, block->first + kHeldBlock);
         const std::span<const u8> bytes = std::span(block->second).subspan(from - block->first, to - from);
@@ -265,96 +400,122 @@ Outcome<size_t> Rollback::readAt(FsFile& design, u64 offset, std::span<u8> buffe
 }
 
 CondValue Rollback::writeAt(FsFile& design, u64 offset, std::span<const u8> bytes) {
-    CondValue status = mayChange(*this, design);
-    if (status.ok() && offset + bytes.size() > size) status = setEnd(design, offset + bytes.size());
+    CondValue status = mayChange(design);
+    if (status.ok() && offset + bytes.size() > size_) status = setEnd(design, offset + bytes.size());
     for (size_t done = 0; status.ok() && done < bytes.size();) {
         const auto at = static_cast<u32>(offset + done);
         const u32 start = at - at % kHeldBlock;
         const size_t length = std::min<size_t>(bytes.size() - done, start + kHeldBlock - at);
-        const bool whole = at == start && (length == kHeldBlock || at + length >= size);
-        const Outcome<std::vector<u8>*> block = holdBlock(*this, design, start, whole);
+        const Outcome<std::vector<u8>*> block = holdBlock(design, start);
         status = block.status;
         if (!status.ok()) break;
         std::ranges::copy(bytes.subspan(done, length), std::span(*block.value).subspan(at - start).begin());
         done += length;
     }
-    if (status.ok() && held.size() * size_t{kHeldBlock} > kMostHeld) status = spill(*this, design);
+    if (status.ok() && held_.size() * size_t{kHeldBlock} > mostHeld) status = spill(design);
     return design.lastStatus = status;
 }
 
+// A cut changes nothing on the disk until the command's last step; a growth takes its room at once.
 CondValue Rollback::setEnd(FsFile& design, u64 newSize) {
-    CondValue status = mayChange(*this, design);
-    if (!status.ok() || newSize == size) return design.lastStatus = status;
+    CondValue status = mayChange(design);
+    if (!status.ok() || newSize == size_) return design.lastStatus = status;
     if (newSize > UINT32_MAX) return design.lastStatus = kFs<"FILETOOBIG">;
-
-    // The undo cuts the file back to its old size, and puts back what a cut removes.
     const auto end = static_cast<u32>(newSize);
-    status = activate(*this, design);
-    const u64 endBefore = fileEnd;
-    if (status.ok() && end < size) status = keep(*this, design, {end, size});
-    if (status.ok() && fileEnd != endBefore) status = fs_fileSync(file);
-    if (status.ok()) status = fs_fileSetEnd(design, end);
-    if (status.ok()) {
-        cutHeld(*this, end);
-        size = end;
-        resized = true;
+    if (end < size_) {
+        cutHeld(end);
+        size_ = end;
+        return design.lastStatus = kFs<"SUCCESS">;
     }
+
+    // What the disk still has past the command's end reads as zeros once it is the file's again.
+    for (u32 start = size_ - size_ % kHeldBlock; status.ok() && start < std::min(end, diskSize_); start += kHeldBlock) {
+        status = holdBlock(design, start).status;
+    }
+    if (status.ok() && end > diskSize_) {
+        status = activate(design);
+        if (status.ok() && end > largestRecorded_) status = recordSize(end);
+        if (status.ok()) status = fs_fileSetEnd(design, end);
+        if (status.ok()) diskSize_ = end;
+    }
+    if (status.ok()) size_ = end;
+    if (status.ok() && held_.size() * size_t{kHeldBlock} > mostHeld) status = spill(design);
     return design.lastStatus = status;
 }
 
 // ---- Commands ----
 
 void rollback_attach(Rollback& rollback, BlockFile& design) {
-    reset(rollback, Rollback::State::Idle);
+    rollback.reset(Rollback::State::Idle);
     design.layer = &rollback;
 }
 
-void rollback_noteWrite(Rollback& rollback, Written written) {
-    if (written == Written::Moved) rollback.moved = true;
-    if (written == Written::OneElement) ++rollback.elementWrites;
-}
-
-CondValue rollback_commit(Rollback& rollback, BlockFile& design) {
-    CondValue status = fs_blockFlush(design);
-    if (!status.ok() || (rollback.state != Rollback::State::Holding && rollback.state != Rollback::State::Active)) {
-        return status;
+CondValue rollback_commit(Rollback& rollback, FsFile& design) {
+    using State = Rollback::State;
+    if (rollback.state_ != State::Holding && rollback.state_ != State::Active) return kFs<"SUCCESS">;
+    bool alone = false;
+    CondValue status = rollback.commitAlone(design, alone);
+    if (!alone && status.ok()) status = rollback.spill(design);
+    if (!alone && status.ok() && rollback.size_ < rollback.diskSize_) {
+        rollback_file::Batches batches(rollback.salt_);
+        status = rollback.describeCut(design, batches);
+        if (status.ok()) status = rollback.appendBatches(batches);
+        if (status.ok()) status = fs_fileSetEnd(design, rollback.size_);
+        if (status.ok()) rollback.diskSize_ = rollback.size_;
     }
-    const bool alone = rollback.state == Rollback::State::Holding && !rollback.moved && rollback.elementWrites <= 1;
-    status = alone ? writeHeld(rollback, design.file) : spill(rollback, design.file);
-    if (status.ok()) status = fs_fileSync(design.file);
-    if (status.ok() && rollback.state == Rollback::State::Active) status = retire(rollback.file);
-    if (status.ok()) reset(rollback, Rollback::State::Idle);
+    if (!alone && status.ok()) status = fs_fileSync(design);
+    if (!alone && status.ok() && rollback.state_ == State::Active) status = rollback.retire();
+    if (status.ok()) rollback.reset(State::Idle);
     return status;
 }
 
-void rollback_undo(Rollback& rollback, BlockFile& design) {
-    fs_blockClearDirty(design);
-    static_cast<void>(fs_blockUnload(design));
-    rollback.held.clear();
-    switch (rollback.state) {
-    case Rollback::State::Stranded: return;
-    case Rollback::State::Idle:
-    case Rollback::State::Holding:  // nothing has reached the disk
-    case Rollback::State::Undone: reset(rollback, Rollback::State::Undone); return;
-    case Rollback::State::Active: break;
+void rollback_undo(Rollback& rollback, FsFile& design) {
+    using State = Rollback::State;
+    rollback.held_.clear();
+    switch (rollback.state_) {
+    case State::Stranded: return;
+    case State::Idle:
+    case State::Holding:  // nothing has reached the disk
+    case State::Undone: rollback.reset(State::Undone); return;
+    case State::Active: break;
+    }
+
+    const rollback_file::Header header =
+        rollback_file::headerFor(rollback.salt_, rollback.originalSize_, rollback.designId_);
+    const Outcome<std::vector<rollback_file::Piece>> pieces = rollback_file::readPieces(rollback.file_, header);
+    if (!pieces.ok()) {
+        rollback.undoIsLeft_ = !rollback.retiredStage_;
+        rollback.strand(pieces.status);
+        return;
+    }
+    // A design file that never changed on the disk needs nothing put back. Should its rollback file stay, the next
+    // open finds nothing to undo and removes it.
+    const Outcome<bool> asBefore = rollback_file::isAsBefore(design, rollback.originalSize_, pieces.value);
+    if (asBefore.ok() && asBefore.value) {
+        static_cast<void>(rollback.retire());
+        rollback.reset(State::Undone);
+        return;
     }
 
     // A failed retirement may have marked the header, which must count again should this fail too.
-    const Header header = headerOf(rollback);
-    CondValue status = fs_fileWriteAt(rollback.file, 0, bytesOf(header));
+    CondValue status = fs_fileWriteAt(rollback.file_, 0, bytesOf(header));
+    if (status.ok()) rollback.retiredStage_ = false;
     bool changed = false;
-    if (status.ok()) status = fs_fileSync(rollback.file);
-    if (status.ok()) status = applyRuns(rollback.file, design.file, header, changed);
-    if (status.ok()) status = retire(rollback.file);
+    if (status.ok()) status = fs_fileSync(rollback.file_);
+    if (status.ok()) status = rollback_file::applyPieces(design, rollback.originalSize_, pieces.value, changed);
+    if (status.ok()) status = rollback.retire();
     if (!status.ok()) {
-        strand(rollback, status);
+        rollback.undoIsLeft_ = !rollback.retiredStage_;
+        rollback.strand(status);
         return;
     }
-    reset(rollback, Rollback::State::Undone);
+    rollback.reset(State::Undone);
 }
 
+void rollback_setMostHeld(size_t bytes) { mostHeld = bytes; }
+
 void rollback_finish(Rollback& rollback) {
-    if (rollback.state == Rollback::State::Undone) reset(rollback, Rollback::State::Idle);
+    if (rollback.state_ == Rollback::State::Undone) rollback.reset(Rollback::State::Idle);
 }
 
 }  // namespace qrx::kez

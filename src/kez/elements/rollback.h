@@ -2,19 +2,17 @@
 // the file is afterwards the one before the command or the one after it.
 //
 // The rollback stands between the window of the design file and the disk. Blocks that a command changes are held in
-// memory, and reads see them. Before a held block first reaches the design file, the bytes that it overwrites go to a
-// rollback file beside the design file, and that is on the disk first; when too much is held, it is written so, and
-// so are the blocks at the command's end. Then the design file is synced, and the rollback file is retired: its header
-// says so, and its name is removed. A failure puts the kept bytes back at once; a kill or a power cut leaves them for
-// the next writable open, which puts them back before anything else.
+// memory, and reads see them. Before a held block reaches the design file, the bytes in it that differ from the disk's
+// go to a rollback file beside the design file, where they are kept once, and that is on the disk first; when too much
+// is held, it is written so, and so are the blocks at the command's end. Then the design file is synced, and the
+// rollback file is retired: its header says so, and its name is removed. A failure puts the kept bytes back at once; a
+// kill or a power cut leaves them for the next writable open, which puts them back before anything else, if the design
+// file is still the one that the command left.
 //
-// The rollback file holds a header that names the design file (device, node and size before the command) and a salt
-// new with the command, then runs of kept bytes, each with its place and a check that includes the salt. Runs are
-// appended and never overlap. A run that is cut short or fails its check was written after the last sync, so the design
-// file never changed where it would go: it and all that follow are ignored. Growth needs nothing kept, since the
-// undo cuts the file back; a cut keeps what it removes of the old size.
-//
-// A command whose only change is one write may do without the rollback file.
+// The undo needs no room that it does not have: the design file is never shorter on the disk than the command found it
+// until the command's last step, which cuts it after all that the cut removes is kept. Growth needs nothing kept, since
+// the undo cuts the file back. A command whose only change lies within one 512-byte sector, which a disk writes whole
+// or not at all, does without the rollback file. rollback_file.h lays the file out.
 #pragma once
 
 #include <map>
@@ -26,12 +24,11 @@
 
 namespace qrx::kez {
 
-inline constexpr std::string_view kRollbackSuffix = "-rollback";
+namespace rollback_file {
+class Batches;
+}
 
-struct ByteRange {
-    u32 begin = 0;
-    u32 end = 0;
-};
+inline constexpr std::string_view kRollbackSuffix = "-rollback";
 
 class Rollback final : public BlockLayer {
 public:
@@ -39,8 +36,8 @@ public:
         Idle,      // the command has changed nothing
         Holding,   // it has, but only in memory: the design file is as the command found it
         Active,    // the rollback file keeps what the command may have overwritten in the design file
-        Undone,    // a failure has put the bytes back; the command may change nothing more
-        Stranded,  // putting them back failed too, so the rollback file stays for the next open
+        Undone,    // a failure has left the design file as the command found it; the command may change nothing more
+        Stranded,  // putting the kept bytes back failed, and every later change fails
     };
 
     Rollback() = default;
@@ -52,19 +49,61 @@ public:
     CondValue writeAt(FsFile& design, u64 offset, std::span<const u8> bytes) override;
     CondValue setEnd(FsFile& design, u64 size) override;
 
-    State state = State::Idle;
-    CondValue failure = kFs<"SUCCESS">;  // why it is stranded
-    FsFile file;                         // the rollback file, while active
-    u32 originalSize = 0;                // of the design file when the command began
-    u32 size = 0;                        // of the design file now, on the disk too
-    u32 salt = 0;
-    FileId designId;                        // that the rollback file names
-    u32 elementWrites = 0;                  // by the command, of one element each (rollback_noteWrite)
-    bool moved = false;                     // the command has moved what follows a change of size
-    bool resized = false;                   // by the command
-    u64 fileEnd = 0;                        // where the next run goes
-    std::map<u32, u32> kept{};              // the ranges that the runs hold, begin to end; apart and ascending
-    std::map<u32, std::vector<u8>> held{};  // changed blocks that the design file lacks, by offset
+    State state() const { return state_; }
+
+    // Of a stranded rollback: true when its rollback file counts, so that the next writable open puts the old file
+    // back; false when the command's change is whole on the disk, and stays.
+    bool undoIsLeft() const { return undoIsLeft_; }
+
+    friend void rollback_attach(Rollback& rollback, BlockFile& design);
+    friend CondValue rollback_commit(Rollback& rollback, FsFile& design);
+    friend void rollback_undo(Rollback& rollback, FsFile& design);
+    friend void rollback_finish(Rollback& rollback);
+
+private:
+    struct KeptPiece {
+        u32 begin = 0;
+        u32 end = 0;
+        bool operator<(const KeptPiece& other) const { return begin < other.begin; }
+    };
+
+    CondValue mayChange(FsFile& design);
+    CondValue activate(FsFile& design);
+    CondValue createFile(FsFile& design);
+    CondValue takeName(const FsFile& design, const std::string& path);
+    CondValue append(std::span<const u8> bytes);
+    CondValue appendBatches(rollback_file::Batches& batches);
+    Outcome<std::vector<u8>*> holdBlock(FsFile& design, u32 start);
+    std::span<const u8> fileBytesOf(u32 start, const std::vector<u8>& block) const;
+    CondValue describeHeld(FsFile& design, rollback_file::Batches& batches);
+    void describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now, rollback_file::Batches& batches);
+    std::span<const KeptPiece> keptInSector(u32 offset) const;
+    void noteKept();
+    CondValue describeCut(FsFile& design, rollback_file::Batches& batches);
+    CondValue writeHeld(FsFile& design);
+    CondValue spill(FsFile& design);
+    CondValue commitAlone(FsFile& design, bool& done);
+    CondValue recordSize(u32 size);
+    CondValue retire();
+    void cutHeld(u32 size);
+    void reset(State state);
+    void strand(CondValue status);
+
+    State state_ = State::Idle;
+    CondValue failure_ = kFs<"SUCCESS">;  // why it is stranded
+    bool undoIsLeft_ = true;
+    FsFile file_;              // the rollback file, while active
+    u32 originalSize_ = 0;     // of the design file when the command began
+    u32 size_ = 0;             // of the design file as the command has made it
+    u32 diskSize_ = 0;         // as the disk has it: never less than the original until the command's last step
+    u32 largestRecorded_ = 0;  // size that the rollback file allows for
+    u32 salt_ = 0;
+    FileId designId_;                        // that the rollback file names
+    u64 fileEnd_ = 0;                        // where the next batch goes
+    bool retiredStage_ = false;              // the last stage written says retired
+    std::vector<KeptPiece> kept_{};          // the pieces whose old bytes the rollback file holds, ascending
+    std::vector<KeptPiece> fresh_{};         // those of the spill under way, ascending
+    std::map<u32, std::vector<u8>> held_{};  // changed blocks that the design file lacks, by offset
 };
 
 // What an open found beside the design file.
@@ -76,6 +115,7 @@ enum class Recovery {
     Busy,     // another editor is in the middle of a command, and its rollback file is its own
     Foreign,  // a file that is no rollback file has the name, and stays: a change that needs the name fails
     Suspect,  // a rollback file that may not be applied: a link, not a regular file, another owner's or another's
+    Stale,    // a rollback file of a command that was stopped on another file that lay at this place, and stays
 };
 
 // The rollback file's path: the design file's, links followed, with "-rollback" appended. A name that would grow too
@@ -88,24 +128,23 @@ bool rollback_isRollbackName(std::string_view path);
 // Puts the rollback between the window and the design file, which is open.
 void rollback_attach(Rollback& rollback, BlockFile& design);
 
-// What a command writes: one element, or what a change of size moves. A command whose only write was of one element
-// makes no rollback file, and writes it at once when it ends.
-enum class Written { OneElement, Moved };
-void rollback_noteWrite(Rollback& rollback, Written written);
+// Ends a command whose changes the window has written: they go to the design file, which goes to the disk, and then
+// the rollback file goes. When that fails, the caller undoes the change.
+[[nodiscard]] CondValue rollback_commit(Rollback& rollback, FsFile& design);
 
-// Ends a command whose changes are written: they go to the design file, which goes to the disk, and then the rollback
-// file goes. When that fails, the change is undone.
-[[nodiscard]] CondValue rollback_commit(Rollback& rollback, BlockFile& design);
+// Forgets the held changes and puts every kept byte back. The command may then change nothing more. The caller forgets
+// its window. When putting back fails, the rollback is stranded, and every later change fails.
+void rollback_undo(Rollback& rollback, FsFile& design);
 
-// Forgets the window's and the held changes and puts every kept byte back. The command may then change nothing more.
-// When putting back fails, the rollback is stranded: the rollback file stays, and every later change fails.
-void rollback_undo(Rollback& rollback, BlockFile& design);
+// How many bytes of changed blocks are held before they are written. Tests make it small, so that a small command
+// writes what it holds many times.
+void rollback_setMostHeld(size_t bytes);
 
 // Ready for the next command. A stranded rollback stays stranded.
 void rollback_finish(Rollback& rollback);
 
-// Puts back what a stopped command left in the rollback file of an open design file. One open for reading is left as
-// it is. The status says why it failed.
+// Puts back what a stopped command left in the rollback file of an open design file, if the design file is the one
+// that the command left. One open for reading is left as it is. The status says why it failed.
 Recovery rollback_recover(FsFile& design, CondValue& status);
 
 }  // namespace qrx::kez

@@ -1,30 +1,32 @@
 #include "kez/elements/rollback_file.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <optional>
 
 namespace qrx::kez::rollback_file {
+namespace {
 
-// FNV-1a, a word of eight bytes at a time, folded to 32 bits: enough to tell a run that was cut short, left half
-// written or written by another command from a sound one. Each step is a bijection of the state, so a run that differs
-// from the one that was checked in a single word never passes.
-constexpr u64 kCheckBasis = 0xCBF29CE484222325;
-constexpr u64 kCheckPrime = 0x00000100000001B3;
-constexpr size_t kCheckWord = sizeof(u64);
+constexpr u32 kCrcPolynomial = 0x82F63B78;  // CRC-32C, reflected
 
-u32 checkOf(std::span<const u8> bytes, u32 seed) {
-    u64 check = kCheckBasis ^ seed;
-    size_t at = 0;
-    for (; at + kCheckWord <= bytes.size(); at += kCheckWord) {
-        ul64 word;
-        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(at), kCheckWord, writableBytesOf(word).begin());
-        check = (check ^ static_cast<u64>(word)) * kCheckPrime;
+constexpr std::array<std::array<u32, 256>, 4> crcTables() {
+    std::array<std::array<u32, 256>, 4> tables{};
+    for (u32 byte = 0; byte < 256; ++byte) {
+        u32 crc = byte;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ kCrcPolynomial : crc >> 1;
+        tables[0][byte] = crc;
     }
-    for (; at < bytes.size(); ++at) check = (check ^ bytes[at]) * kCheckPrime;
-    return static_cast<u32>(check ^ (check >> 32));
+    for (u32 byte = 0; byte < 256; ++byte) {
+        for (size_t table = 1; table < tables.size(); ++table) {
+            const u32 previous = tables[table - 1][byte];
+            tables[table][byte] = (previous >> 8) ^ tables[0][previous & 0xFF];
+        }
+    }
+    return tables;
 }
 
-namespace {
+constexpr auto kCrcTables = crcTables();
 
 u32 headerCheck(const Header& header) {
     const std::span<const u8> bytes = bytesOf(header);
@@ -46,37 +48,125 @@ bool isTornNewHeader(std::span<const u8> bytes) {
     return bytes.size() < sizeof header && std::ranges::equal(bytes.first(length), fixed.first(length));
 }
 
-// The header of an earlier release's rollback file: its magic, the design file's size before the change, and a
-// byte-wise FNV-1a check of the two. It names no design file, so it is never applied; an open says that it is there.
-struct EarlierHeader {
+// ---- Earlier releases ----
+
+// Two earlier releases wrote rollback files of the magic "KZrb". The first began with the design file's size before
+// the change and a byte-wise FNV-1a check of the two, and named no design file; the second had the header of this one,
+// but for the magic and a check that was FNV-1a, a word at a time, folded to 32 bits. Neither is applied: an open says
+// that one is there, and it stays for its release to put back, unless it is retired or its header was torn as it was
+// first written, when nothing of it counts.
+constexpr u32 kEarlierMagic = fourCC("KZrb");
+
+struct FirstEarlierHeader {
     ul32 magic;
     ul32 originalSize;
     ul32 check;
 };
-static_assert(sizeof(EarlierHeader) == 12);
+static_assert(sizeof(FirstEarlierHeader) == 12);
 
-bool isEarlierHeader(std::span<const u8> bytes) {
-    constexpr u32 kEarlierBasis = 0x811C9DC5;
-    constexpr u32 kEarlierPrime = 0x01000193;
-    EarlierHeader header;
+bool isFirstEarlierHeader(std::span<const u8> bytes) {
+    constexpr u32 kBasis = 0x811C9DC5;
+    constexpr u32 kPrime = 0x01000193;
+    FirstEarlierHeader header;
     if (bytes.size() < sizeof header) return false;
     std::ranges::copy(bytes.first(sizeof header), writableBytesOf(header).begin());
-    u32 check = kEarlierBasis;
-    for (const u8 byte : bytesOf(header).first(offsetof(EarlierHeader, check))) check = (check ^ byte) * kEarlierPrime;
-    return header.magic == kMagic && header.check == check;
+    u32 check = kBasis;
+    for (const u8 byte : bytesOf(header).first(offsetof(FirstEarlierHeader, check))) check = (check ^ byte) * kPrime;
+    return header.magic == kEarlierMagic && header.check == check;
 }
 
-// Writes a run back where the design file no longer holds it. That may be nowhere: a write that failed changed nothing,
-// and one that was never made needs no undoing.
-CondValue putBack(FsFile& design, u32 offset, std::span<const u8> bytes, std::vector<u8>& present, bool& changed) {
-    present.resize(bytes.size());
-    const Outcome<size_t> read = fs_fileReadAt(design, offset, present);
-    if (read.value == bytes.size() && std::ranges::equal(present, bytes)) return kFs<"SUCCESS">;
-    changed = true;
-    return fs_fileWriteAt(design, offset, bytes);
+enum class Earlier { No, Counts, Spent };
+
+Earlier earlierKind(std::span<const u8> bytes) {
+    if (isFirstEarlierHeader(bytes)) return Earlier::Counts;
+    Header header;
+    if (bytes.size() < sizeof header) {
+        const Header fresh = headerFor(0, 0, {});
+        ul32 magic{kEarlierMagic};
+        std::array<u8, offsetof(Header, salt)> fixed{};
+        std::ranges::copy(bytesOf(magic), fixed.begin());
+        std::ranges::copy(bytesOf(fresh.stage), fixed.begin() + sizeof magic);
+        const size_t length = std::min(bytes.size(), fixed.size());
+        return std::ranges::equal(bytes.first(length), std::span(fixed).first(length)) ? Earlier::Spent : Earlier::No;
+    }
+    std::ranges::copy(bytes.first(sizeof header), writableBytesOf(header).begin());
+    const std::span<const u8> all = bytesOf(header);
+    const size_t stageEnd = offsetof(Header, stage) + sizeof header.stage;
+    const u32 check = foldedCheckOf(all.subspan(stageEnd, offsetof(Header, check) - stageEnd),
+                                    foldedCheckOf(all.first(offsetof(Header, stage)), 0));
+    if (header.magic != kEarlierMagic || header.check != check) return Earlier::No;
+    return isRetired(header) ? Earlier::Spent : Earlier::Counts;
+}
+
+// ---- Pieces ----
+
+// Reads the sound batches from the header on. A batch that breaks off or fails its check ends them.
+Outcome<std::vector<Piece>> readBatches(FsFile& file, const Header& header) {
+    std::vector<Piece> pieces;
+    std::vector<u8> body;
+    for (u64 at = sizeof(Header);;) {
+        BatchHeader batch;
+        const Outcome<size_t> head = fs_fileReadAt(file, at, writableBytesOf(batch));
+        if (!head.ok() && head.status != kFs<"EOF">) return {head.status};
+        if (head.value != sizeof batch || batch.length > kMostInBatch) break;
+        body.resize(batch.length);
+        const Outcome<size_t> read = fs_fileReadAt(file, at + sizeof batch, body);
+        if (!read.ok() && read.status != kFs<"EOF">) return {read.status};
+        if (read.value != body.size() || batch.check != batchCheck(header.salt, body)) break;
+
+        const size_t before = pieces.size();
+        for (ByteReader reader{ByteView(body)}; !reader.atEnd();) {
+            const std::optional<PieceHeader> piece = reader.read<PieceHeader>();
+            const u32 offset = piece ? u32{piece->offset} : 0;
+            const u32 length = piece ? u32{piece->length} : 0;
+            const auto kind = static_cast<PieceKind>(piece ? u16{piece->kind} : 0);
+            const bool sized = kind == PieceKind::Sized;
+            const bool fits = sized ? length == 0
+                                    : length > 0 && length <= kSector &&
+                                          offset / kSector == (offset + length - 1) / kSector &&
+                                          u64{offset} + length <= header.originalSize;
+            const bool known =
+                sized || kind == PieceKind::Kept || kind == PieceKind::Cut || kind == PieceKind::Rewritten;
+            const bool holdsBytes = kind == PieceKind::Kept || kind == PieceKind::Cut;
+            const std::optional<ByteView> bytes = holdsBytes ? reader.take(length) : ByteView();
+            if (!fits || !known || !bytes) {
+                pieces.resize(before);  // a sound check over an unsound body: another writer's; none of it counts
+                return {kFs<"SUCCESS">, std::move(pieces)};
+            }
+            pieces.push_back({offset, length, kind, piece->written, std::vector<u8>(bytes->begin(), bytes->end())});
+        }
+        at += sizeof batch + batch.length;
+    }
+    return {kFs<"SUCCESS">, std::move(pieces)};
 }
 
 }  // namespace
+
+u32 foldedCheckOf(std::span<const u8> bytes, u32 seed) {
+    constexpr u64 kBasis = 0xCBF29CE484222325;
+    constexpr u64 kPrime = 0x00000100000001B3;
+    u64 check = kBasis ^ seed;
+    size_t at = 0;
+    for (; at + sizeof(u64) <= bytes.size(); at += sizeof(u64)) {
+        ul64 word;
+        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(at), sizeof(u64), writableBytesOf(word).begin());
+        check = (check ^ static_cast<u64>(word)) * kPrime;
+    }
+    for (; at < bytes.size(); ++at) check = (check ^ bytes[at]) * kPrime;
+    return static_cast<u32>(check ^ (check >> 32));
+}
+
+u32 checkOf(std::span<const u8> bytes, u32 seed) {
+    u32 crc = ~seed;
+    size_t at = 0;
+    for (; at + 4 <= bytes.size(); at += 4) {
+        crc ^= u32{bytes[at]} | u32{bytes[at + 1]} << 8 | u32{bytes[at + 2]} << 16 | u32{bytes[at + 3]} << 24;
+        crc = kCrcTables[3][crc & 0xFF] ^ kCrcTables[2][(crc >> 8) & 0xFF] ^ kCrcTables[1][(crc >> 16) & 0xFF] ^
+              kCrcTables[0][crc >> 24];
+    }
+    for (; at < bytes.size(); ++at) crc = (crc >> 8) ^ kCrcTables[0][(crc ^ bytes[at]) & 0xFF];
+    return ~crc;
+}
 
 Header headerFor(u32 salt, u32 originalSize, FileId design) {
     Header header{.magic = kMagic,
@@ -89,8 +179,35 @@ Header headerFor(u32 salt, u32 originalSize, FileId design) {
     return header;
 }
 
-u32 runCheck(u32 salt, const RunHeader& run, std::span<const u8> bytes) {
-    return checkOf(bytes, checkOf(bytesOf(run).first(offsetof(RunHeader, check)), checkOf(bytesOf(ul32(salt)))));
+u32 batchCheck(u32 salt, std::span<const u8> body) {
+    const ul32 length{static_cast<u32>(body.size())};
+    return checkOf(body, checkOf(bytesOf(length), checkOf(bytesOf(ul32(salt)))));
+}
+
+void Batches::add(u32 offset, PieceKind kind, u32 length, u32 written, std::span<const u8> old) {
+    const PieceHeader header{
+        .offset = offset, .length = static_cast<u16>(length), .kind = static_cast<u16>(kind), .written = written};
+    if (isOpen_ && bytes_.size() - open_ - sizeof(BatchHeader) + sizeof header + old.size() > kMostInBatch) close();
+    if (!isOpen_) {
+        open_ = bytes_.size();
+        bytes_.resize(bytes_.size() + sizeof(BatchHeader));
+        isOpen_ = true;
+    }
+    const std::span<const u8> head = bytesOf(header);
+    bytes_.insert(bytes_.end(), head.begin(), head.end());
+    bytes_.insert(bytes_.end(), old.begin(), old.end());
+}
+
+void Batches::close() {
+    const std::span<const u8> body = std::span(bytes_).subspan(open_ + sizeof(BatchHeader));
+    const BatchHeader header{.length = static_cast<u32>(body.size()), .check = batchCheck(salt_, body)};
+    std::ranges::copy(bytesOf(header), bytes_.begin() + static_cast<ptrdiff_t>(open_));
+    isOpen_ = false;
+}
+
+std::span<const u8> Batches::finish() {
+    if (isOpen_) close();
+    return bytes_;
 }
 
 void discard(FsFile& file) {
@@ -98,9 +215,10 @@ void discard(FsFile& file) {
     static_cast<void>(fs_fileClose(file));
 }
 
-CondValue retire(FsFile& file) {
+CondValue retire(FsFile& file, bool& marked) {
     const ul32 retired{static_cast<u32>(Stage::Retired)};
     CondValue status = fs_fileWriteAt(file, offsetof(Header, stage), bytesOf(retired));
+    marked |= status.ok();
     if (status.ok()) status = fs_fileSync(file);
     if (status.ok()) discard(file);
     return status;
@@ -124,33 +242,87 @@ Found classify(FsFile& file, const FsFile& design, Header& header) {
     if (!read.ok() && read.status != kFs<"EOF">) return Found::Suspect;  // what it holds is not known
     const std::span<const u8> bytes = bytesOf(header).first(read.value);
     if (isTornNewHeader(bytes)) return Found::Spent;
-    if (isEarlierHeader(bytes)) return Found::Suspect;
+    switch (earlierKind(bytes)) {
+    case Earlier::Counts: return Found::Suspect;
+    case Earlier::Spent: return Found::Spent;
+    case Earlier::No: break;
+    }
     if (read.value != sizeof header || !isSound(header)) return Found::Foreign;
     if (isRetired(header)) return Found::Spent;
     const FileId names{header.device, header.node};
     return names == designFacts->id ? Found::Live : Found::Suspect;
 }
 
-CondValue applyRuns(FsFile& file, FsFile& design, const Header& header, bool& changed) {
-    const u32 originalSize = header.originalSize;
-    std::vector<u8> bytes;
-    std::vector<u8> present;
-    for (u64 at = sizeof(Header);;) {
-        RunHeader run;
-        const Outcome<size_t> head = fs_fileReadAt(file, at, writableBytesOf(run));
-        if (!head.ok() && head.status != kFs<"EOF">) return head.status;
-        if (head.value != sizeof run || run.length > kRunLength || u64{run.offset} + run.length > originalSize) break;
+Outcome<std::vector<Piece>> readPieces(FsFile& file, const Header& header) { return readBatches(file, header); }
 
-        bytes.resize(run.length);
-        const Outcome<size_t> body = fs_fileReadAt(file, at + sizeof run, bytes);
-        if (!body.ok() && body.status != kFs<"EOF">) return body.status;
-        if (body.value != run.length || run.check != runCheck(header.salt, run, bytes)) break;
-        if (const CondValue status = putBack(design, run.offset, bytes, present, changed); !status.ok()) return status;
-        at += sizeof run + run.length;
-    }
+Outcome<bool> isLeftByCommand(FsFile& design, u32 originalSize, std::span<const Piece> pieces) {
     const Outcome<u64> size = fs_fileSize(design);
+    if (!size.ok()) return {size.status, false};
+
+    // The versions that the command wrote over each kept piece, and the sizes that it gave the file: it grows the
+    // file before it writes there, and cuts it only as its last step, when all that it cuts off is kept.
+    std::multimap<u32, u32> versions;
+    u64 largest = originalSize;
+    std::optional<u32> cutTo;
+    for (const Piece& piece : pieces) {
+        if (piece.kind == PieceKind::Kept || piece.kind == PieceKind::Rewritten) {
+            versions.emplace(piece.offset, piece.written);
+        }
+        if (piece.kind == PieceKind::Sized && piece.offset >= originalSize)
+            largest = std::max<u64>(largest, piece.offset);
+        if (piece.kind == PieceKind::Sized && piece.offset < originalSize) cutTo = piece.offset;
+    }
+    const bool cut = cutTo && size.value == *cutTo;
+    if (!cut && (size.value < originalSize || size.value > largest)) return {kFs<"SUCCESS">, false};
+    std::vector<u8> present;
+    for (const Piece& piece : pieces) {
+        if (piece.kind != PieceKind::Kept && piece.kind != PieceKind::Cut) continue;
+        if (piece.offset + piece.length > size.value) continue;  // cut off, as the size shows
+        present.resize(piece.length);
+        const Outcome<size_t> read = fs_fileReadAt(design, piece.offset, present);
+        if (!read.ok() || read.value != present.size()) return {read.ok() ? kFs<"READ"> : read.status, false};
+        if (std::ranges::equal(present, piece.bytes)) continue;
+        if (piece.kind == PieceKind::Cut) return {kFs<"SUCCESS">, false};  // which the command never wrote
+        const u32 check = checkOf(present);
+        const auto [first, last] = versions.equal_range(piece.offset);
+        if (std::none_of(first, last, [&](const auto& version) { return version.second == check; })) {
+            return {kFs<"SUCCESS">, false};
+        }
+    }
+    return {kFs<"SUCCESS">, true};
+}
+
+Outcome<bool> isAsBefore(FsFile& design, u32 originalSize, std::span<const Piece> pieces) {
+    const Outcome<u64> size = fs_fileSize(design);
+    if (!size.ok()) return {size.status, false};
+    if (size.value != originalSize) return {kFs<"SUCCESS">, false};
+    std::vector<u8> present;
+    for (const Piece& piece : pieces) {
+        if (piece.kind != PieceKind::Kept && piece.kind != PieceKind::Cut) continue;
+        present.resize(piece.length);
+        const Outcome<size_t> read = fs_fileReadAt(design, piece.offset, present);
+        if (!read.ok() || read.value != present.size()) return {read.ok() ? kFs<"READ"> : read.status, false};
+        if (!std::ranges::equal(present, piece.bytes)) return {kFs<"SUCCESS">, false};
+    }
+    return {kFs<"SUCCESS">, true};
+}
+
+CondValue applyPieces(FsFile& design, u32 originalSize, std::span<const Piece> pieces, bool& changed) {
+    const Outcome<u64> size = fs_fileSize(design);
+    if (!size.ok()) return size.status;
     changed |= size.value != originalSize;
-    CondValue status = size.ok() ? fs_fileSetEnd(design, originalSize) : size.status;
+    // The old size first: bytes that a cut removed go back past the end.
+    CondValue status = fs_fileSetEnd(design, originalSize);
+    std::vector<u8> present;
+    for (const Piece& piece : pieces) {
+        if (!status.ok()) break;
+        if (piece.kind != PieceKind::Kept && piece.kind != PieceKind::Cut) continue;
+        present.resize(piece.length);
+        const Outcome<size_t> read = fs_fileReadAt(design, piece.offset, present);
+        if (read.value == present.size() && std::ranges::equal(present, piece.bytes)) continue;
+        changed = true;
+        status = fs_fileWriteAt(design, piece.offset, piece.bytes);
+    }
     if (status.ok()) status = fs_fileSync(design);
     return status;
 }

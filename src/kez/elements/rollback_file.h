@@ -1,7 +1,16 @@
-// The rollback file on the disk: its header and runs, their checks, and what an open does with one that it finds. The
-// layer that writes it is in rollback.h.
+// The rollback file on the disk: its header and batches of pieces, their checks, and what an open does with one that it
+// finds. The layer that writes it is in rollback.h.
+//
+// The file is a header, then batches, each a BatchHeader and a body of pieces. A piece lies within one 512-byte
+// sector of the design file, which a disk writes whole or not at all, and holds either the bytes that the command
+// overwrites there (Kept, Cut) or a check of another version that it writes over them (Rewritten). Every kept byte is
+// kept once, so the pieces that hold bytes never overlap.
+//
+// A batch is on the disk before the design file changes where its pieces lie. One that is cut short or fails its check
+// was written after the last sync, so the design file never changed there: it and all that follow are ignored.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -10,42 +19,87 @@
 
 namespace qrx::kez::rollback_file {
 
-inline constexpr u32 kMagic = fourCC("KZrb");
-inline constexpr u32 kRunLength = 256 * 1024;  // the most that one run holds
+inline constexpr u32 kMagic = fourCC("KZrp");
+inline constexpr u32 kSector = 512;            // a piece lies within one
+inline constexpr u32 kMostInBatch = 1u << 20;  // bytes of a batch's body, at most
 
 // What a rollback file's header says of it. A retired one belongs to a command that has ended: its design file is on
 // the disk. The stage is written alone when it retires, so the check leaves it out; one that was torn on the way still
-// counts, and putting its runs back makes the design file the old one, which is as sound as the new.
+// counts, and putting its pieces back makes the design file the old one, which is as sound as the new.
 enum class Stage : u32 { Live = fourCC("live"), Retired = fourCC("done") };
 
 struct Header {
     ul32 magic;
-    ul32 stage;  // Stage
-    ul32 salt;   // new with every command; the check of each of its runs includes it
-    ul32 originalSize;
-    ul64 device;  // of the design file
+    ul32 stage;         // Stage
+    ul32 salt;          // new with every command; the check of each of its batches includes it
+    ul32 originalSize;  // of the design file when the command began
+    ul64 device;        // of the design file
     ul64 node;
     ul32 check;  // of all above but the stage
 };
 static_assert(sizeof(Header) == 36);
 
-struct RunHeader {
-    ul32 offset;
-    ul32 length;
-    ul32 check;  // of the salt, the two above and the bytes that follow
+struct BatchHeader {
+    ul32 length;  // of the body that follows, at most kMostInBatch
+    ul32 check;   // of the salt, the length and the body
 };
-static_assert(sizeof(RunHeader) == 12);
+static_assert(sizeof(BatchHeader) == 8);
 
+enum class PieceKind : u16 {
+    Kept = 1,       // the old bytes follow; `written` checks the bytes that the command writes over them
+    Cut = 2,        // the old bytes follow; the command cut them off the end of the design file
+    Rewritten = 3,  // no bytes follow; `written` checks a later version that the command writes over a kept piece
+    Sized = 4,      // no bytes follow, and the length is 0; the offset is a size that the command gives the design file
+};
+
+struct PieceHeader {
+    ul32 offset;  // in the design file
+    ul16 length;  // 1 to 512, within one sector; 0 for Sized
+    ul16 kind;    // PieceKind
+    ul32 written;
+};
+static_assert(sizeof(PieceHeader) == 12);
+
+// CRC-32C. It tells a batch that was cut short, left half written or written by another command from a sound one, and
+// a piece of the design file that the command wrote from one that it did not write; a different one passes once in
+// 2^32.
 u32 checkOf(std::span<const u8> bytes, u32 seed = 0);
+
+// FNV-1a, a word of eight bytes at a time, folded to 32 bits: the check of an earlier release's header, and of the
+// name of a design file whose rollback file's name is shortened, which must stay as it is to be found.
+u32 foldedCheckOf(std::span<const u8> bytes, u32 seed = 0);
+
 Header headerFor(u32 salt, u32 originalSize, FileId design);
-u32 runCheck(u32 salt, const RunHeader& run, std::span<const u8> bytes);
+u32 batchCheck(u32 salt, std::span<const u8> body);
+
+// Pieces gathered into batches, as they are appended to the rollback file.
+class Batches {
+public:
+    explicit Batches(u32 salt) : salt_(salt) {}
+
+    // `old` holds the old bytes of a Kept or Cut piece, and is empty for the others.
+    void add(u32 offset, PieceKind kind, u32 length, u32 written, std::span<const u8> old);
+    bool empty() const { return bytes_.empty(); }
+
+    // The batches, the last one closed.
+    std::span<const u8> finish();
+
+private:
+    void close();
+
+    u32 salt_;
+    std::vector<u8> bytes_;
+    size_t open_ = 0;  // where the open batch's header is, if one is open
+    bool isOpen_ = false;
+};
 
 // Its name goes while the lock is still held, so that an editor that takes the lock next has the name's file or none.
 void discard(FsFile& file);
 
 // The rollback file stops counting before it goes, so that no removal that is lost in a power cut can bring it back;
 // and it stays recognisable as one, so that a file that the name leads to and that is not one is never taken for it.
-CondValue retire(FsFile& file);
+// `marked` tells whether its stage says so, synced or not.
+CondValue retire(FsFile& file, bool& marked);
 
 // Opens and locks a file that has the name already. A lock that was taken on a file that its owner had just removed
 // holds nothing, so the name is opened anew; a name that keeps leading elsewhere counts as another's.
@@ -60,8 +114,26 @@ enum class Found {
 };
 Found classify(FsFile& file, const FsFile& design, Header& header);
 
-// Puts every sound run back into the design file, cuts it to its old size and syncs it. `changed` tells whether that
-// took a change.
-CondValue applyRuns(FsFile& file, FsFile& design, const Header& header, bool& changed);
+// The sound pieces of a live rollback file, in the order written.
+struct Piece {
+    u32 offset = 0;
+    u32 length = 0;
+    PieceKind kind = PieceKind::Kept;
+    u32 written = 0;
+    std::vector<u8> bytes;  // the old ones, for Kept and Cut
+};
+Outcome<std::vector<Piece>> readPieces(FsFile& file, const Header& header);
+
+// Whether the design file is the one that the command left, as far as the pieces tell: its size is its old one or one
+// that the command gave it, and each piece holds there the old bytes or a version that the command wrote, unless the
+// command cut it off.
+Outcome<bool> isLeftByCommand(FsFile& design, u32 originalSize, std::span<const Piece> pieces);
+
+// Whether the design file has its old size and every piece its old bytes: the command never changed it on the disk.
+Outcome<bool> isAsBefore(FsFile& design, u32 originalSize, std::span<const Piece> pieces);
+
+// Puts every piece back into the design file, gives it its old size and syncs it. `changed` tells whether that took a
+// change.
+CondValue applyPieces(FsFile& design, u32 originalSize, std::span<const Piece> pieces, bool& changed);
 
 }  // namespace qrx::kez::rollback_file

@@ -15,7 +15,7 @@ std::string rollbackName(std::string_view name) {
     if (name.size() + kRollbackSuffix.size() <= kLongestName) return std::string(name).append(kRollbackSuffix);
     size_t kept = kLongestName - kRollbackSuffix.size() - kNameCheckDigits - 1;
     while (kept > 0 && isContinuationByte(static_cast<u8>(name[kept]))) --kept;  // not inside a character
-    const u32 check = rollback_file::checkOf({reinterpret_cast<const u8*>(name.data()), name.size()});
+    const u32 check = rollback_file::foldedCheckOf({reinterpret_cast<const u8*>(name.data()), name.size()});
     return text_format("%s~%08lx%s", name.substr(0, kept), check, kRollbackSuffix);
 }
 

@@ -26,10 +26,19 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
         return Recovery::None;
     case Found::Live: break;
     }
+    const Outcome<std::vector<Piece>> pieces = readPieces(file, header);
+    const Outcome<bool> left =
+        pieces.ok() ? isLeftByCommand(design, header.originalSize, pieces.value) : Outcome<bool>{pieces.status, false};
+    if (!left.ok()) {
+        status = left.status;
+        return design.readOnly ? Recovery::Pending : Recovery::Failed;
+    }
+    if (!left.value) return Recovery::Stale;
     if (design.readOnly) return Recovery::Pending;
     bool changed = false;
-    status = applyRuns(file, design, header, changed);
-    if (status.ok()) status = retire(file);
+    status = applyPieces(design, header.originalSize, pieces.value, changed);
+    bool marked = false;
+    if (status.ok()) status = retire(file, marked);
     if (!status.ok()) return Recovery::Failed;
     return changed ? Recovery::Undone : Recovery::None;
 }

@@ -19,12 +19,6 @@ u32 storedEnd(const ElementContext& element) {
     return std::min(element.offset() + element.storedSize(), element.file().size);
 }
 
-// Tells the rollback what the pieces write: one element that keeps its size, or more.
-void noteWhatPiecesWrite(DesignFile& file, std::span<const Piece> pieces) {
-    const bool one = pieces.size() == 1 && pieces.front().growth() == 0;
-    rollback_noteWrite(file.rollback, one ? Written::OneElement : Written::Moved);
-}
-
 // Ends a change of size: nothing of it stays in the window, and what moved is read anew, in one walk to the end into
 // the index and the tables. A failure, of that read too, undoes the command.
 CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
@@ -96,7 +90,6 @@ CondValue SizePlan::apply() {
     if (failed) return designFile_noteWrite(file_, kDgn<"NOSPACE">);
 
     // All is planned. From here on the file is written, from first.offset on and nowhere before.
-    noteWhatPiecesWrite(file_, pieces);
     return settle(file_, first, designFile_shiftTail(file_, pieces, store));
 }
 

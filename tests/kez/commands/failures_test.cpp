@@ -1,7 +1,11 @@
 // What a transcript cannot bring about: a full disk, signals at a chosen moment, and (for the superuser) a file that
 // may not be written.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,55 @@ TEST_F(FailureTest, AnUndoThatFailsIsToldAndLeftToTheNextOpen) {
     EXPECT_GT(torn, 0);
 }
 
+// From some store on, every store fails: a full disk that also fails to sync. Whatever the editor then says of the file
+// is true, and the next open does what it said: it undoes a change that is not undone, and keeps one that stays.
+TEST_F(FailureTest, WhatAFailedCommandSaysOfTheFileIsTrue) {
+    static int storesLeft = 0;
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
+    const std::string large(test::linesDesign(300).chars());
+    const struct {
+        const char* command;
+        const std::string* design;
+    } cases[] = {{"remove 4\n", &sound}, {"modify length=40 4\n", &sound}, {"modify color=3 whole\n", &large}};
+    std::map<std::string, int> told;
+    for (const auto& [command, design] : cases) {
+        test::writeFile("a.dgn", *design);
+        ASSERT_EQ(run(command, "", nullptr), 0) << output;
+        const std::string changed = test::readFile("a.dgn");
+        for (int stores = 0;; ++stores) {
+            SCOPED_TRACE(command + std::to_string(stores));
+            test::writeFile("a.dgn", *design);
+            storesLeft = stores;
+            fault_setHook(
+                [](StoreStep step) { return SystemError{step != StoreStep::Close && storesLeft-- <= 0 ? EIO : 0}; });
+            const int status = run(command, "", nullptr);
+            fault_setHook(nullptr);
+            if (status == 0) {
+                EXPECT_EQ(test::readFile("a.dgn"), changed);
+                break;
+            }
+            const std::string left = test::readFile("a.dgn");
+            const bool notUndone = printed("DGN-E-UNDOFAILED: The change is not undone; the next open of <" + path +
+                                           "> for writing will undo it\n");
+            const bool stays =
+                printed("DGN-E-CHANGESTAYS: The change could not be undone, and stays whole in <" + path + ">\n");
+            ++told[notUndone ? "not undone" : stays ? "stays" : "undone"];
+            if (notUndone) {
+                EXPECT_NE(left, *design) << output;
+            } else {
+                EXPECT_EQ(left, stays ? changed : *design) << output;
+            }
+            EXPECT_EQ(run("type 5\n", "", nullptr), 0);
+            EXPECT_EQ(printed("KeZ-I-UNDONE"), notUndone) << output;
+            EXPECT_EQ(test::readFile("a.dgn"), stays ? changed : *design);
+            EXPECT_FALSE(path_exists("a.dgn-rollback"));
+        }
+    }
+    EXPECT_GT(told["not undone"], 0);
+    EXPECT_GT(told["stays"], 0);
+    EXPECT_GT(told["undone"], 0);
+}
+
 // In a folder that cannot be written, no rollback file can be made: every command that needs one fails before the file
 // changes, and one that writes a single element goes on.
 TEST_F(FailureTest, AFolderThatCannotBeWrittenRefusesEveryChangeThatNeedsARollbackFile) {
@@ -196,13 +249,28 @@ TEST_F(FailureTest, ATerminationSignalTakesBackAPatchThatWasNotSaved) {
     EXPECT_EQ(test::readFile("a.dgn"), sound);
 }
 
-// The tail has moved on the disk, but the command never ended, as when the editor is killed in its middle.
+// The tail has moved on the disk and the file is cut, but the command never ended: the editor is killed as it syncs the
+// design file.
+SystemError exitAtTheSyncAfterTheCut(StoreStep step) {
+    static bool cut = false;
+    if (step == StoreStep::Resize) cut = true;
+    if (cut && step == StoreStep::Sync) std::_Exit(0);
+    return {};
+}
+
 void removeWithoutEnding(u32 number) {
-    DesignFile design;
-    designFile_fsFile(design).spec = fs_specSplit("a.dgn");
-    ASSERT_TRUE(designFile_open(design).ok());
-    ASSERT_TRUE(designFile_rewind(design).ok());
-    ASSERT_TRUE(designFile_removeElements(design, {{number}}).ok());
+    const pid_t child = fork();
+    if (child == 0) {
+        DesignFile design;
+        designFile_fsFile(design).spec = fs_specSplit("a.dgn");
+        fault_setHook(exitAtTheSyncAfterTheCut);
+        const bool done = designFile_open(design).ok() && designFile_rewind(design).ok() &&
+                          designFile_removeElements(design, {{number}}).ok() && designFile_flush(design).ok();
+        std::_Exit(done ? 1 : 2);  // the sync was never reached
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(FailureTest, AnOpenUndoesAChangeThatWasStopped) {
@@ -242,6 +310,72 @@ TEST_F(FailureTest, ARollbackFileOfAnotherDesignFileIsLeftAlone) {
     EXPECT_TRUE(printed("KeZ-W-READONLY")) << output;
     EXPECT_EQ(test::readFile("a.dgn"), sound);
     EXPECT_EQ(test::readFile("a.dgn-rollback"), kept);
+}
+
+// The user puts another file where the stopped command's drawing lay, through the same node: a backup copied over it,
+// or a new drawing. The stopped change is put only into the file that the command left; another is left alone, and the
+// user is told how to go on. The drawing as it was before the command is that file too, and needs nothing put back.
+TEST_F(FailureTest, AStoppedChangeGoesOnlyIntoTheFileThatItsCommandLeft) {
+    std::string poked = sound;
+    poked[poked.size() - 3] ^= 0x10;  // where the command wrote
+    const struct {
+        const char* what;
+        std::string contents;
+        bool stale;
+    } cases[] = {
+        {"another drawing", std::string(test::linesDesign(40).chars()), true},
+        {"the drawing before the command, changed where the command wrote", poked, true},
+        {"the drawing before the command", sound, false},
+    };
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn-rollback"));
+    for (const auto& [what, contents, stale] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove("a.dgn-rollback");
+        test::writeFile("a.dgn", sound);
+        removeWithoutEnding(5);
+        const std::string kept = test::readFile("a.dgn-rollback");
+        test::writeFile("a.dgn", contents);
+
+        EXPECT_EQ(run("remove 3\n", "", nullptr), stale ? 1 : 0);
+        EXPECT_EQ(printed("KeZ-W-STALEROLLBACK: File <" + path + "> would undo a change of another file that lay " +
+                          "here, and is left alone; delete it to change this file\n"),
+                  stale)
+            << output;
+        EXPECT_EQ(printed("KeZ-W-READONLY"), stale) << output;
+        EXPECT_FALSE(printed("UNDONE")) << output;
+        if (!stale) continue;
+        EXPECT_EQ(test::readFile("a.dgn"), contents);
+        EXPECT_EQ(test::readFile("a.dgn-rollback"), kept);
+        fs::remove("a.dgn-rollback");
+        EXPECT_EQ(run("remove 3\n", "", nullptr), 0) << output;
+        EXPECT_NE(test::readFile("a.dgn"), contents);
+    }
+}
+
+// The disk is full when the drawing of a stopped change is opened, so that the change that was cut off its end cannot
+// be put back yet. The drawing opens for reading, says what to do, and the first open with room undoes the change.
+TEST_F(FailureTest, AStoppedChangeThatCannotBeUndoneYetLeavesTheFileReadable) {
+    removeWithoutEnding(5);
+    const std::string stopped = test::readFile("a.dgn");
+    ASSERT_LT(stopped.size(), sound.size());
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
+    {
+        const test::FullDisk disk;
+        EXPECT_EQ(run("type 5\nremove 3\n", "", nullptr), 1);
+    }
+    EXPECT_TRUE(printed("KeZ-E-NOTUNDONE: The unfinished change in file <" + path + "> could not be undone\n" +
+                        "FS-E-DISKFULL: Disk full\n" + "KeZ-I-OPENREAD: File <" + path +
+                        "> is being opened readonly\n" + "KeZ-W-UNFINISHED: File <" + path +
+                        "> holds an unfinished change, which opening it for writing will undo\n"))
+        << output;
+    EXPECT_TRUE(printed("    5    ")) << output;  // the element is shown
+    EXPECT_TRUE(printed("KeZ-W-READONLY")) << output;
+    EXPECT_EQ(test::readFile("a.dgn"), stopped);
+
+    EXPECT_EQ(run("type 5\n", "", nullptr), 0);
+    EXPECT_TRUE(printed("KeZ-I-UNDONE")) << output;
+    EXPECT_EQ(test::readFile("a.dgn"), sound);
+    EXPECT_FALSE(path_exists("a.dgn-rollback"));
 }
 
 // No one may read through the rollback file what the design file keeps from them.

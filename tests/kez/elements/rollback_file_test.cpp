@@ -1,0 +1,138 @@
+#include "kez/elements/rollback_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/scratch.h"
+
+namespace qrx::test {
+namespace {
+
+using namespace kez;
+using namespace kez::rollback_file;
+
+constexpr u32 kSalt = 0x5EED;
+constexpr u32 kOldSize = 2048;
+
+// A design file of 2 KB whose command changed bytes 500 to 520, across a sector, and 1000 to 1004 twice, and then cut
+// it to 1500 bytes.
+struct Command {
+    std::string old = std::string(kOldSize, 'o');
+    std::string written = [this] {
+        std::string bytes = old;
+        bytes.replace(500, 20, 20, 'n');
+        bytes.replace(1000, 4, "ABCD");
+        return bytes;
+    }();
+    std::string rewritten = [this] {
+        std::string bytes = written;
+        bytes.replace(1000, 4, "WXYZ");
+        return bytes;
+    }();
+};
+
+ByteView view(const std::string& bytes, u32 offset, u32 length) {
+    return ByteView(reinterpret_cast<const u8*>(bytes.data()) + offset, length);
+}
+
+// The pieces that the command keeps: of its first write, then of its second, and the size it gave the file.
+std::string rollbackFile(const Command& command, u32 cutTo) {
+    Batches first(kSalt);
+    for (const auto& [offset, length] : {std::pair<u32, u32>{500, 12}, {512, 8}, {1000, 4}}) {
+        first.add(offset, PieceKind::Kept, length, checkOf(view(command.written, offset, length)),
+                  view(command.old, offset, length));
+    }
+    Batches second(kSalt);
+    second.add(1000, PieceKind::Rewritten, 4, checkOf(view(command.rewritten, 1000, 4)), {});
+    second.add(cutTo, PieceKind::Sized, 0, 0, {});
+    for (u32 offset = cutTo; offset < kOldSize;) {  // what lies past the cut, in sectors
+        const u32 end = std::min(kOldSize, offset - offset % kSector + kSector);
+        second.add(offset, PieceKind::Cut, end - offset, 0, view(command.old, offset, end - offset));
+        offset = end;
+    }
+    const Header header = headerFor(kSalt, kOldSize, {});
+    std::string file(ByteView(bytesOf(header)).chars());
+    file += ByteView(first.finish()).chars();
+    file += ByteView(second.finish()).chars();
+    return file;
+}
+
+std::vector<Piece> piecesOf(const std::string& rollback) {
+    writeFile("r", rollback);
+    FsFile file{.spec = fs_specSplit("r"), .readOnly = true};
+    EXPECT_TRUE(fs_fileOpen(file).ok());
+    const kez::Outcome<std::vector<Piece>> pieces = readPieces(file, headerFor(kSalt, kOldSize, {}));
+    EXPECT_TRUE(pieces.ok());
+    return pieces.value;
+}
+
+bool isLeft(const std::string& design, const std::vector<Piece>& pieces) {
+    writeFile("d", design);
+    FsFile file{.spec = fs_specSplit("d"), .readOnly = true};
+    EXPECT_TRUE(fs_fileOpen(file).ok());
+    const kez::Outcome<bool> left = isLeftByCommand(file, kOldSize, pieces);
+    EXPECT_TRUE(left.ok());
+    return left.value;
+}
+
+// Each piece holds its old bytes or a version that the command wrote; the file has its old size, or the one that the
+// command cut it to; a disk writes a sector whole or not at all, so a write may have reached one sector and not the
+// next.
+TEST(RollbackFile, TellsTheFileThatItsCommandLeftFromAnother) {
+    ScratchFolder folder;
+    const Command command;
+    const std::vector<Piece> pieces = piecesOf(rollbackFile(command, 1500));
+    ASSERT_EQ(pieces.size(), 7u);
+
+    const auto with = [](std::string bytes, u32 offset, std::string_view text) {
+        return bytes.replace(offset, text.size(), text);
+    };
+    const struct {
+        const char* what;
+        std::string design;
+        bool left;
+    } cases[] = {
+        {"as it was", command.old, true},
+        {"as the first write left it", command.written, true},
+        {"as the second write left it", command.rewritten, true},
+        {"cut", command.rewritten.substr(0, 1500), true},
+        {"with the first sector written and not the next", with(command.old, 500, std::string(12, 'n')), true},
+        {"with a sector written in part", with(command.old, 500, std::string(6, 'n')), false},
+        {"with bytes that the command never wrote", with(command.written, 1000, "ABCE"), false},
+        {"with bytes changed that it cut off", with(command.old, 1800, "x"), false},
+        {"cut elsewhere", command.rewritten.substr(0, 1600), false},
+        {"longer", command.old + "more", false},
+        {"another file", std::string(kOldSize, 'x'), false},
+    };
+    for (const auto& [what, design, left] : cases) EXPECT_EQ(isLeft(design, pieces), left) << what;
+}
+
+// A batch that was cut short, or fails its check, was written after the last sync, and it and all that follow count for
+// nothing; so does a batch whose check holds but whose pieces do not fit, which no command of this editor wrote.
+TEST(RollbackFile, ReadsTheSoundBatchesOnly) {
+    ScratchFolder folder;
+    const Command command;
+    const std::string whole = rollbackFile(command, 1500);
+    const size_t secondBatch = sizeof(Header) + sizeof(BatchHeader) + 3 * sizeof(PieceHeader) + 24;
+    std::string flipped = whole;
+    flipped[secondBatch + sizeof(BatchHeader) + 2] ^= 1;
+
+    Batches unfit(kSalt);
+    unfit.add(510, PieceKind::Kept, 4, 0, view(command.old, 510, 4));  // across a sector
+    std::string unfitting = whole.substr(0, secondBatch) + std::string(ByteView(unfit.finish()).chars());
+
+    const struct {
+        const char* what;
+        std::string rollback;
+        size_t pieces;
+    } cases[] = {
+        {"whole", whole, 7},
+        {"cut in the second batch", whole.substr(0, whole.size() - 1), 3},
+        {"cut in the first", whole.substr(0, secondBatch - 1), 0},
+        {"with a byte of the second batch changed", flipped, 3},
+        {"with a batch of an unfitting piece", unfitting, 3},
+    };
+    for (const auto& [what, rollback, count] : cases) EXPECT_EQ(piecesOf(rollback).size(), count) << what;
+}
+
+}  // namespace
+}  // namespace qrx::test
