@@ -28,9 +28,8 @@ public:
         : file_(file), resized_(resized), report_(std::move(report)), isMisread_(std::move(misread)) {}
 
     // Takes the elements in ascending order, each with the number by which it is to be reported. A deleted element at
-    // top level is passed over.
-    // False when this element, or one that was passed over since the last, is misread: the repair ends there, for it
-    // and all behind it are read wrongly until its length has been mended.
+    // top level is passed over. False when this element, or one that was passed over since the last, is misread: the
+    // repair ends there, for it and all behind it are read wrongly until its length has been mended.
     bool repairCurrent(u32 number);
 
     // The element whose length ended the repair.
