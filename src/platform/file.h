@@ -109,7 +109,8 @@ public:
     // Returns when the contents are on the disk.
     SystemError sync();
 
-    // Gives this file the permissions and, where that is allowed, the owner of the one at `path`.
+    // Gives this file the permissions and, where that is allowed, the owner and group of the one at `path`; without its
+    // group it gets no group bits, so that it is never more readable than that file.
     SystemError copyPermissionsFrom(std::string_view path);
 
 private:
