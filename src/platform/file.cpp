@@ -259,6 +259,11 @@ SystemError File::lockForWriting() {
     return error.number == EWOULDBLOCK ? error : SystemError{};
 }
 
+SystemError File::lockForReading() {
+    const SystemError error = outcomeOf(::flock(descriptor_, LOCK_SH | LOCK_NB));
+    return error.number == EWOULDBLOCK ? error : SystemError{};
+}
+
 // A lock of the open file description, not of the process: two opens in one process keep each other away too, and
 // closing some other descriptor of the file keeps it.
 SystemError File::holdAgainstOtherOpens() {

@@ -79,6 +79,9 @@ public:
     // Keeps out everyone else who asks for this lock, until the file is closed. Fails at once when another has it.
     SystemError lockForWriting();
 
+    // Takes the lock that readers share, at once, or fails with EWOULDBLOCK while a writer has the writers' lock.
+    SystemError lockForReading();
+
     // Keeps every other open of this file that asks for this lock away, whatever name it went through, in this process
     // or another, until this open closes or lets go; the system lets go of a process that dies. Fails at once with
     // EAGAIN while another open holds it. Needs an open for writing. A file system that cannot lock grants it.

@@ -1,7 +1,9 @@
 // What a transcript cannot bring about: a full disk, signals at a chosen moment, and (for the superuser) a file that
 // may not be written.
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -312,10 +314,16 @@ TEST_F(FailureTest, AnOpenUndoesAChangeThatWasStopped) {
     EXPECT_EQ(test::readFile("a.dgn"), stopped);
     EXPECT_TRUE(path_exists("a.dgn-rollback"));
 
+    // Nor does a reader that holds the lock that readers share keep it from being undone: it is no editor.
+    const int reading = ::open("a.dgn-rollback", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reading, 0);
+    ASSERT_EQ(::flock(reading, LOCK_SH | LOCK_NB), 0);
     EXPECT_EQ(run("type 5\n", "", nullptr), 0);
+    ::close(reading);
     const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
     EXPECT_TRUE(printed("KeZ-I-UNDONE: File <" + path + "> held an unfinished change, which has been undone\n"))
         << output;
+    EXPECT_FALSE(printed("INUSE")) << output;
     EXPECT_EQ(test::readFile("a.dgn"), sound);
     EXPECT_FALSE(path_exists("a.dgn-rollback"));
 }
