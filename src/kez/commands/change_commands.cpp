@@ -7,6 +7,7 @@
 #include "kez/commands/reports.h"
 #include "kez/commands/search.h"
 #include "kez/elements/repair_run.h"
+#include "kez/support/ascending_rows.h"
 #include "kez/support/terminal.h"
 
 namespace qrx::kez {
@@ -64,12 +65,12 @@ void cmd_undelete(EditedFile& file, const Selection& selection) {
 void cmd_modify(EditedFile& file, const Modification& change, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     // The changes wait to be made together, and all fail when that does: only then is an element modified.
-    std::vector<u32> changed;
+    AscendingRows<1> changed;
     SizeChanges resized(file.design);
     CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
         if (kez_mayChangeElement(element, ehdr_prefixAfter(element, change)) &&
             element.elemClass().modify(element, change) && designFile_writeCurrent(element).ok()) {
-            changed.push_back(number);
+            changed.push({number});
         }
         return kSuccess;
     });
@@ -77,7 +78,8 @@ void cmd_modify(EditedFile& file, const Modification& change, const Selection& s
     if (const CondValue status = resized.apply(); !status.ok()) {
         ending = status;
     } else {
-        for (const u32 number : changed) modified.add(number);
+        AscendingRows<1>::Reader reader(changed);
+        for (AscendingRows<1>::Row number; reader.next(number);) modified.add(number[0]);
     }
     if (search_endChanges(file, ending)) modified.printTotalApart();
 }

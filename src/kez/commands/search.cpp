@@ -1,9 +1,10 @@
 #include "kez/commands/search.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
+#include <optional>
 
+#include "kez/support/ascending_rows.h"
 #include "kez/support/terminal.h"
 
 namespace qrx::kez {
@@ -233,9 +234,30 @@ CondValue stepWithinLimit(SearchWalk& walk) {
     return kDgn<"NOELEM">;
 }
 
-struct NamedElement {
-    u32 number;
-    ElementMark mark;
+// The elements that a command selected, each by its number and its offset then, in a few bytes. Their marks follow
+// from the offsets, since the file keeps its size while the selection is made.
+class Selected {
+public:
+    explicit Selected(const DesignFile& file) : size_(file.size) {}
+
+    void add(const ElementContext& element) { rows_.push({element.number(), element.offset()}); }
+    bool empty() const { return rows_.empty(); }
+    ElementMark lastMark() const { return markAt(rows_.back()[1]); }
+
+    // change(number, mark) for each, in the order of the file, while it answers true.
+    template <typename Change>
+    void forEach(Change change) const {
+        AscendingRows<2>::Reader reader(rows_);
+        for (AscendingRows<2>::Row row; reader.next(row);) {
+            if (!change(row[0], markAt(row[1]))) return;
+        }
+    }
+
+private:
+    ElementMark markAt(u32 offset) const { return {size_ - offset}; }
+
+    u32 size_;
+    AscendingRows<2> rows_;  // number, offset
 };
 
 }  // namespace
@@ -275,29 +297,33 @@ void search_end(EditedFile& file, CondValue status) {
 CondValue search_changeEach(EditedFile& file, const Selection& selection, const ElementChange& change) {
     DesignFile& design = file.design;
     SearchWalk origin(file, Purpose::Change);
-    std::deque<NamedElement> named;
-    const CondValue ending = search_forEach(file, selection, Purpose::Change, [&named](const ElementContext& element) {
-        if (!element.isEndOfDesign()) named.push_back({element.number(), element.mark()});
-    });
+    Selected selected(design);
+    const CondValue ending =
+        search_forEach(file, selection, Purpose::Change, [&selected](const ElementContext& element) {
+            if (!element.isEndOfDesign()) selected.add(element);
+        });
     // A walk that a failed read broke off changes nothing: the command fails (designFile_flush).
-    if (named.empty() || ending == kDgn<"ABORT"> || designFile_misread(design)) return ending;
+    if (selected.empty() || ending == kDgn<"ABORT"> || designFile_misread(design)) return ending;
 
     const ElementMark resting = design.current.mark();
-    for (const NamedElement& element : named) {
-        const CondValue status = term_interrupted() ? kDgn<"ABORT"> : designFile_positionAtMark(design, element.mark);
+    std::optional<CondValue> stopped;
+    selected.forEach([&](u32 number, ElementMark mark) {
+        const CondValue status = term_interrupted() ? kDgn<"ABORT"> : designFile_positionAtMark(design, mark);
         CondValue changed = kSuccess;
         if (status.ok()) {
-            changed = change(design.current, element.number);
+            changed = change(design.current, number);
             msgFac_clearQueue();
         } else if (status != kDgn<"NOTFOUND">) {
-            return checked(origin, status);
+            stopped = checked(origin, status);
         }
-        if (!design.writeStatus.ok() || designFile_misread(design)) return kDgn<"NOELEM">;
-        if (!changed.ok()) return changed;
-    }
+        if (!stopped && (!design.writeStatus.ok() || designFile_misread(design))) stopped = kDgn<"NOELEM">;
+        if (!stopped && !changed.ok()) stopped = changed;
+        return !stopped;
+    });
+    if (stopped) return *stopped;
 
     // The command ends where its walk did. A changed element's own mark may have moved, but that one is current.
-    if (ending == kDgn<"NOELEM"> && resting != named.back().mark) {
+    if (ending == kDgn<"NOELEM"> && resting != selected.lastMark()) {
         if (const CondValue back = designFile_positionAtMark(design, resting); designFile_readFailed(back)) {
             return checked(origin, back);
         }

@@ -1,8 +1,10 @@
 #include "kez/elements/cell_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
+#include "kez/elements/dgn_word.h"
 #include "tools/str_util.h"
 
 namespace qrx::kez {
@@ -13,6 +15,27 @@ std::string_view CellName::text() const { return {chars_.begin(), std::ranges::f
 
 std::weak_ordering CellName::operator<=>(const CellName& other) const {
     return strUtil_compareNoCase(text(), other.text()) <=> 0;
+}
+
+PackedCellName::PackedCellName(std::span<const ul16, 2> rad50) : coding_(Coding::Rad50) {
+    std::memcpy(bytes_.data(), rad50.data(), rad50.size_bytes());
+}
+
+PackedCellName::PackedCellName(std::span<const char, 16> text) : coding_(Coding::Text) {
+    std::memcpy(bytes_.data(), text.data(), text.size_bytes());
+}
+
+CellName PackedCellName::unpack() const {
+    switch (coding_) {
+    case Coding::Rad50: {
+        std::array<ul16, 2> words;
+        std::memcpy(words.data(), bytes_.data(), sizeof(words));
+        return CellName(dgnWord_getRad50Text(words));
+    }
+    case Coding::Text: return CellName({reinterpret_cast<const char*>(bytes_.data()), bytes_.size()});
+    case Coding::None: break;
+    }
+    return {};
 }
 
 SortedSlots::Place CellTable::placeByOffset(u32 offset) const {

@@ -7,9 +7,11 @@
 #include <array>
 #include <compare>
 #include <deque>
+#include <span>
 #include <string_view>
 
 #include "kez/elements/sorted_slots.h"
+#include "tools/bytes.h"
 
 namespace qrx::kez {
 
@@ -28,6 +30,23 @@ public:
 
 private:
     std::array<char, 16> chars_{};  // NULs fill it up
+};
+
+// A cell's name as its element holds it, as two words of RAD50 or as 16 characters, taken without decoding it: making a
+// header current keeps its name, which is seldom wanted.
+class PackedCellName {
+public:
+    PackedCellName() = default;  // no name
+    explicit PackedCellName(std::span<const ul16, 2> rad50);
+    explicit PackedCellName(std::span<const char, 16> text);
+
+    CellName unpack() const;
+
+private:
+    enum class Coding : u8 { None, Rad50, Text };
+
+    Coding coding_ = Coding::None;
+    std::array<u8, 16> bytes_{};
 };
 
 struct CellRecord {

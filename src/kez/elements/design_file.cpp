@@ -262,7 +262,8 @@ bool designFile_checkNestOverflow(const ElementContext& element) {
 
 const NestEntry* designFile_findNestName(const ElementContext& element, const CellName& name) {
     const std::span<const NestEntry> nest = element.enclosing();
-    const auto found = std::find_if(nest.rbegin(), nest.rend(), [&](const NestEntry& at) { return at.name == name; });
+    const auto found =
+        std::find_if(nest.rbegin(), nest.rend(), [&](const NestEntry& at) { return at.name.unpack() == name; });
     return found == nest.rend() ? nullptr : &*found;
 }
 

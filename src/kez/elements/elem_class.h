@@ -186,7 +186,8 @@ public:
     virtual void statistics(const ElementContext& element, ElementStatistics& totals) const;
     static std::optional<i32> getField(const ElementContext& element, FieldCode code);
     virtual i32 tag(const ElementContext&) const { return 0; }
-    virtual CellName cellName(const ElementContext&) const { return {}; }
+    virtual PackedCellName packedCellName(const ElementContext&) const { return {}; }
+    CellName cellName(const ElementContext& element) const { return packedCellName(element).unpack(); }
 
     // Enters an active element in the file's tables. Called whenever it is read anew or written.
     virtual void index(const ElementContext&, DesignTables&) const {}

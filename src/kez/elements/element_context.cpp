@@ -93,7 +93,7 @@ CondValue ElementContext::load(ByteView mapped, u32 offset, u32 number) {
 
 void ElementContext::pushNest() {
     if (nestCount_ < kMaxNestEntries) {
-        nest_[nestCount_++] = {type(), number_, offset_, extent(), getRange(), class_->cellName(*this)};
+        nest_[nestCount_++] = {type(), number_, offset_, extent(), getRange(), class_->packedCellName(*this)};
     }
 }
 

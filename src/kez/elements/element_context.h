@@ -41,7 +41,7 @@ struct NestEntry {
     u32 offset = 0;
     u32 extent = 0;  // of header and components, in bytes
     Range range;
-    CellName name;
+    PackedCellName name;
 
     u32 end() const { return offset + extent; }
 };

@@ -67,11 +67,12 @@ CondValue Rollback::append(std::span<const u8> bytes) {
     return status;
 }
 
-// Appends the batches and syncs them, if there are any. When that fails, the design file has not changed there.
-CondValue Rollback::appendBatches(rollback_file::Batches& batches) {
+// Appends the batches, if there are any, and syncs them when asked to. When that fails, the design file has not changed
+// there.
+CondValue Rollback::appendBatches(rollback_file::Batches& batches, bool sync) {
     if (batches.empty()) return kFs<"SUCCESS">;
     CondValue status = append(batches.finish());
-    if (status.ok()) status = fs_fileSync(file_);
+    if (status.ok() && sync) status = fs_fileSync(file_);
     if (!status.ok()) msgFac_signal(kDgn<"NOROLLBACK">, fs_fileGetPath(file_));
     return status;
 }
@@ -240,11 +241,13 @@ CondValue Rollback::describeHeld(FsFile& design, rollback_file::Batches& batches
     return kFs<"SUCCESS">;
 }
 
-// Describes what the command's last step cuts off below the original size, and the size that it cuts to.
-CondValue Rollback::describeCut(FsFile& design, rollback_file::Batches& batches) {
+// Keeps what the command's last step cuts off below the original size, and the size that it cuts to, and makes that
+// last. The cut is read and appended a run at a time, so that no more than a run of it is held in memory.
+CondValue Rollback::keepCut(FsFile& design) {
     const u32 end = std::min(diskSize_, originalSize_);
     std::vector<u8> bytes;
     for (u32 from = size_; from < end;) {
+        rollback_file::Batches batches(salt_);
         const u32 to = std::min(end, from + kReadRun);
         bytes.resize(to - from);
         const Outcome<size_t> read = fs_fileReadAt(design, from, bytes);
@@ -258,10 +261,13 @@ CondValue Rollback::describeCut(FsFile& design, rollback_file::Batches& batches)
             });
             at = stop;
         }
+        if (const CondValue status = appendBatches(batches, false); !status.ok()) return status;
         from = to;
     }
-    if (size_ < originalSize_) batches.add(size_, PieceKind::Sized, 0, 0, {});
-    return kFs<"SUCCESS">;
+    // The size comes last, and its sync makes every run before it last too.
+    rollback_file::Batches size(salt_);
+    if (size_ < originalSize_) size.add(size_, PieceKind::Sized, 0, 0, {});
+    return appendBatches(size);
 }
 
 // Writes the held blocks to the design file, those that follow each other in one write, and forgets them.
@@ -458,9 +464,7 @@ CondValue rollback_commit(Rollback& rollback, FsFile& design) {
     CondValue status = rollback.commitAlone(design, alone);
     if (!alone && status.ok()) status = rollback.spill(design);
     if (!alone && status.ok() && rollback.size_ < rollback.diskSize_) {
-        rollback_file::Batches batches(rollback.salt_);
-        status = rollback.describeCut(design, batches);
-        if (status.ok()) status = rollback.appendBatches(batches);
+        status = rollback.keepCut(design);
         if (status.ok()) status = fs_fileSetEnd(design, rollback.size_);
         if (status.ok()) rollback.diskSize_ = rollback.size_;
     }

@@ -72,14 +72,14 @@ private:
     CondValue createFile(FsFile& design);
     CondValue takeName(const FsFile& design, const std::string& path, std::span<const u8> first);
     CondValue append(std::span<const u8> bytes);
-    CondValue appendBatches(rollback_file::Batches& batches);
+    CondValue appendBatches(rollback_file::Batches& batches, bool sync = true);
     Outcome<std::vector<u8>*> holdBlock(FsFile& design, u32 start);
     std::span<const u8> fileBytesOf(u32 start, const std::vector<u8>& block) const;
     CondValue describeHeld(FsFile& design, rollback_file::Batches& batches);
     void describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now, rollback_file::Batches& batches);
     std::span<const KeptPiece> keptInSector(u32 offset) const;
     void noteKept();
-    CondValue describeCut(FsFile& design, rollback_file::Batches& batches);
+    CondValue keepCut(FsFile& design);
     CondValue writeHeld(FsFile& design);
     CondValue spill(FsFile& design);
     CondValue commitAlone(FsFile& design, bool& done);

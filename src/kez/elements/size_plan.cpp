@@ -115,7 +115,12 @@ void SizePlan::notePending() {
         return;
     }
     const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
-    if (changes_.empty()) first_ = {number, probe_.offset()};
+    if (changes_.empty()) {
+        first_ = {number, probe_.offset()};
+        // Room for a change of every element from here on that has been read, taken once: the list never copies itself
+        // to grow, and the room that it does not fill is never touched, so that it costs no memory.
+        changes_.reserve(std::max(fs_recordCount(file_.records), number) - number + 1);
+    }
     changes_.push_back({probe_.offset(), storedEnd(probe_), static_cast<u32>(bytes.size()), *at});
     pass(probe_, change, bytes);
     passed_ = true;

@@ -6,16 +6,17 @@
 #include "platform/path.h"
 
 namespace qrx::kez {
-namespace {
 
-constexpr size_t kWindowSize = 256 * 1024;
-
-}  // namespace
-
+// The memory is taken whole at once, so that it never grows past the bound; pages that are never written cost nothing.
 u64 ByteStore::append(std::span<const u8> bytes) {
     const u64 at = size();
-    if (!memory_.empty() && memory_.size() + bytes.size() > memoryBound_) spill();
-    if (status_.ok()) memory_.insert(memory_.end(), bytes.begin(), bytes.end());
+    if (bytes.size() > memoryBound_) {
+        spill(bytes);
+    } else {
+        if (memory_.size() + bytes.size() > memoryBound_) spill();
+        if (memory_.capacity() < memoryBound_) memory_.reserve(memoryBound_);
+        if (status_.ok()) memory_.insert(memory_.end(), bytes.begin(), bytes.end());
+    }
     return at;
 }
 
@@ -42,12 +43,17 @@ CondValue ByteStore::read(u64 at, std::span<u8> destination, bool forward) {
     return status_;
 }
 
-void ByteStore::spill() {
+// Writes what memory holds, and then more, to the scratch file.
+void ByteStore::spill(std::span<const u8> more) {
+    if (!status_.ok()) return;
     if (!scratch_.isOpen()) {
         if (const SystemError error = scratch_.openScratch(path_temporaryDirectory())) return fail(error);
     }
-    if (const Transfer done = scratch_.writeAt(spilled_, memory_); done.error) return fail(done.error);
-    spilled_ += memory_.size();
+    for (const std::span<const u8> bytes : {std::span<const u8>(memory_), more}) {
+        if (bytes.empty()) continue;
+        if (const Transfer done = scratch_.writeAt(spilled_, bytes); done.error) return fail(done.error);
+        spilled_ += bytes.size();
+    }
     memory_.clear();
 }
 
@@ -55,7 +61,7 @@ void ByteStore::spill() {
 void ByteStore::readSpilled(u64 at, std::span<u8> destination, bool forward) {
     const u64 end = at + destination.size();
     if (window_.empty() || at < windowAt_ || end > windowAt_ + window_.size()) {
-        const u64 length = std::max<u64>(destination.size(), kWindowSize);
+        const u64 length = std::max<u64>(destination.size(), kReadWindow);
         windowAt_ = forward ? at : end - std::min(end, length);
         window_.resize(static_cast<size_t>(std::min(spilled_ - windowAt_, std::max(length, end - windowAt_))));
         const Transfer done = scratch_.readAt(windowAt_, window_);

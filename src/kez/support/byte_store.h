@@ -1,4 +1,5 @@
-// Bytes that a command keeps until it can use them, in a bounded amount of memory.
+// Bytes that a command keeps until it can use them, in a bounded amount of memory: never more than the bound for the
+// bytes that it keeps, and one window of the scratch file for reading them.
 //
 // What does not fit in memory goes to a scratch file that no other process can open and that goes with the store. The
 // store is read in large pieces of the file, in either direction, so that reading it through costs about what
@@ -16,6 +17,7 @@ namespace qrx::kez {
 class ByteStore {
 public:
     static constexpr size_t kDefaultMemory = 8 * 1024 * 1024;
+    static constexpr size_t kReadWindow = 256 * 1024;  // or the length of a larger read
 
     explicit ByteStore(size_t memory = kDefaultMemory) : memoryBound_(memory) {}
     ByteStore(ByteStore&&) = default;
@@ -34,8 +36,11 @@ public:
     CondValue status() const { return status_; }
     u64 size() const { return spilled_ + memory_.size(); }
 
+    // What it holds in memory now.
+    size_t memoryHeld() const { return memory_.capacity() + window_.capacity(); }
+
 private:
-    void spill();
+    void spill(std::span<const u8> more = {});
     void readSpilled(u64 at, std::span<u8> destination, bool forward);
     void fail(SystemError error);
 

@@ -48,6 +48,27 @@ TEST(ByteStores, WhatSpillsReadsBackInEitherDirectionAndLeavesNoName) {
     readBack(2, false);
 }
 
+// Pieces that fill the memory unevenly, and one larger than all of it.
+TEST(ByteStores, MemoryNeverGrowsPastTheBoundAndAWindow) {
+    test::ScratchFolder folder;
+    const test::ScopedVariable temporary("TMPDIR", folder.path());
+    constexpr size_t kBound = 40 * 1024;
+    ByteStore store(kBound);
+    std::vector<std::vector<u8>> expected;
+    std::vector<u64> places;
+    for (size_t number = 0; number < 400; ++number) {
+        expected.push_back(number == 150 ? std::vector<u8>(kBound + 3, u8{0x5A}) : piece(number));
+        places.push_back(store.append(expected.back()));
+        ASSERT_LE(store.memoryHeld(), kBound) << "after piece " << number;
+    }
+    for (size_t number = expected.size(); number-- > 0;) {
+        std::vector<u8> bytes(expected[number].size());
+        ASSERT_TRUE(store.read(places[number], bytes, false).ok());
+        EXPECT_EQ(bytes, expected[number]) << "piece " << number;
+        ASSERT_LE(store.memoryHeld(), kBound + ByteStore::kReadWindow) << "reading piece " << number;
+    }
+}
+
 TEST(ByteStores, AFailedSpillIsKeptAndReadsAsZeros) {
     test::ScratchFolder folder;
     const test::ScopedVariable temporary("TMPDIR", folder.path());

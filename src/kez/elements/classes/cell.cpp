@@ -153,9 +153,7 @@ bool CellDefinition::fixDefinition(ElementContext& cell, const RepairActions& ac
 
 // ---- LibCel ----
 
-CellName LibCel::cellName(const ElementContext& cell) const {
-    return CellName(dgnWord_getRad50Text(record(cell).name));
-}
+PackedCellName LibCel::packedCellName(const ElementContext& cell) const { return PackedCellName(record(cell).name); }
 
 bool LibCel::setCellName(ElementContext& cell, std::string_view name) const {
     return storeName(cell, record(cell).name, name);
@@ -217,8 +215,8 @@ bool LibCel::fix(ElementContext& cell, const RepairActions& actions) const {
 
 // ---- Cell ----
 
-CellName Cell::cellName(const ElementContext& cell) const {
-    return CellName(dgnWord_getRad50Text(cell.as<CellHeaderRecord<Plane>>().name));
+PackedCellName Cell::packedCellName(const ElementContext& cell) const {
+    return PackedCellName(cell.as<CellHeaderRecord<Plane>>().name);
 }
 
 bool Cell::setCellName(ElementContext& cell, std::string_view name) const {

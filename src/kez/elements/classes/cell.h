@@ -170,7 +170,7 @@ public:
         return dgnWord_getRad50Text(record(cell).description);
     }
 
-    CellName cellName(const ElementContext& cell) const override;
+    PackedCellName packedCellName(const ElementContext& cell) const override;
     bool setCellName(ElementContext& cell, std::string_view name) const override;
     int graphicGroup(const ElementContext&) const override { return 0; }
     bool setGraphicGroup(ElementContext&, i32) const override { return false; }
@@ -200,7 +200,7 @@ class Cell : public AbsCell {
 public:
     using AbsCell::AbsCell;
 
-    CellName cellName(const ElementContext& cell) const override;
+    PackedCellName packedCellName(const ElementContext& cell) const override;
     bool setCellName(ElementContext& cell, std::string_view name) const override;
 
     std::optional<size_t> originData(const ElementContext& cell) const override;

@@ -68,9 +68,9 @@ class Shared : public Layer {
 public:
     using Layer::Layer;
 
-    CellName cellName(const ElementContext& cell) const override {
+    PackedCellName packedCellName(const ElementContext& cell) const override {
         const auto& stored = body(cell).name;
-        return cell.holds(stored) ? CellName({stored.data(), stored.size()}) : CellName();
+        return cell.holds(stored) ? PackedCellName(stored) : PackedCellName();
     }
     std::optional<size_t> originData(const ElementContext& cell) const override {
         return cell.offsetOf(body(cell).origin);
