@@ -678,7 +678,7 @@ TEST_F(PowerCuts, LeaveTheOldFileOrTheNewWhenACommandWritesOften) {
     for (const auto& [commands, design, held, spills] : changes) {
         kez::rollback_setMostHeld(held);
         cutAtEveryStep(commands, design);
-        kez::rollback_setMostHeld(size_t{16} << 20);
+        kez::rollback_setMostHeld(size_t{8} << 20);
         EXPECT_EQ(spillsRecorded(), spills) << commands;
     }
     std::printf("%zu power cuts: %zu left the old file, %zu the new\n", images, old, images - old);

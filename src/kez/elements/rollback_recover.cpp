@@ -39,9 +39,7 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
         return Recovery::None;
     case Found::Live: break;
     }
-    const Outcome<std::vector<Piece>> pieces = readPieces(file, header);
-    const Outcome<bool> left =
-        pieces.ok() ? isLeftByCommand(design, header.originalSize, pieces.value) : Outcome<bool>{pieces.status, false};
+    const Outcome<bool> left = isLeftByCommand(design, file, header);
     if (!left.ok()) {
         status = left.status;
         return design.readOnly ? Recovery::Pending : Recovery::Failed;
@@ -50,7 +48,7 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
     if (design.readOnly) return Recovery::Pending;
     if (!mayRetire) return Recovery::Suspect;
     bool changed = false;
-    status = applyPieces(design, header.originalSize, pieces.value, changed);
+    status = applyPieces(design, file, header, changed);
     bool marked = false;
     if (status.ok()) status = retire(file, marked);
     if (!status.ok()) return Recovery::Failed;

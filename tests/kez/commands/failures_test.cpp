@@ -383,6 +383,51 @@ TEST_F(FailureTest, AStoppedChangeGoesOnlyIntoTheFileThatItsCommandLeft) {
     }
 }
 
+// The file grows and the editor is killed before any changed byte reaches it. Another drawing copied over it, whose
+// size is one that the growth allows, is still told from the one that the command left, and is left alone.
+SystemError exitAtTheWriteAfterTheGrowth(StoreStep step) {
+    static bool grown = false;
+    if (step == StoreStep::Resize) grown = true;
+    if (grown && step == StoreStep::Write) std::_Exit(0);
+    return {};
+}
+
+TEST_F(FailureTest, AStoppedGrowthGoesOnlyIntoTheFileThatItsCommandLeft) {
+    const std::string other = [this] {
+        std::string bytes(test::linesDesign(40).chars());
+        bytes.resize(sound.size() + 100, '\0');
+        return bytes;
+    }();
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn-rollback"));
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "another drawing" : "the drawing that the command left");
+        fs::remove("a.dgn-rollback");
+        test::writeFile("a.dgn", sound);
+        const pid_t child = fork();
+        if (child == 0) {
+            FsFile file{.spec = fs_specSplit("a.dgn")};
+            Rollback rollback;
+            const std::array<u8, 3> added{1, 2, 3};
+            fault_setHook(exitAtTheWriteAfterTheGrowth);
+            const bool done = fs_fileOpen(file).ok() && rollback.setEnd(file, sound.size() + 600).ok() &&
+                              rollback.writeAt(file, sound.size(), added).ok() && rollback_commit(rollback, file).ok();
+            std::_Exit(done ? 1 : 2);  // the write was never reached
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_EQ(test::readFile("a.dgn").size(), sound.size() + 600);
+        if (replaced) test::writeFile("a.dgn", other);
+
+        EXPECT_EQ(run("type 1\n", "", nullptr), 0);
+        EXPECT_EQ(printed("KeZ-W-STALEROLLBACK: File <" + path + "> would undo a change of another file that lay " +
+                          "here, and is left alone; delete it to change this file\n"),
+                  replaced)
+            << output;
+        EXPECT_EQ(test::readFile("a.dgn"), replaced ? other : sound);
+    }
+}
+
 // The disk is full when the drawing of a stopped change is opened, so that the change that was cut off its end cannot
 // be put back yet. The drawing opens for reading, says what to do, and the first open with room undoes the change.
 TEST_F(FailureTest, AStoppedChangeThatCannotBeUndoneYetLeavesTheFileReadable) {
