@@ -77,8 +77,8 @@ CondValue Rollback::appendBatches(rollback_file::Batches& batches, bool sync) {
     return status;
 }
 
-// Takes the name for a new rollback file. A spent one in the way is removed first; any other file keeps it, and the
-// change fails.
+// Takes the name for a new rollback file. A spent one in the way is removed first; any other file keeps it, as does a
+// spent one that cannot be removed, and the change fails and names it.
 CondValue Rollback::takeName(const FsFile& design, const std::string& path, std::span<const u8> first) {
     constexpr int kTries = 2;  // the second after a spent one has been removed
     for (int attempt = 0; attempt < kTries; ++attempt) {
@@ -98,6 +98,7 @@ CondValue Rollback::takeName(const FsFile& design, const std::string& path, std:
         }
         rollback_file::discard(present);
     }
+    msgFac_signal(kDgn<"NOTROLLBACK">, path);  // a spent one that may not be removed, as in another's sticky folder
     return kFs<"EXISTS">;
 }
 

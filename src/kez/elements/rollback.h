@@ -157,7 +157,8 @@ void rollback_setMostHeld(size_t bytes);
 void rollback_finish(Rollback& rollback);
 
 // Puts back what a stopped command left in the rollback file of an open design file, if the design file is the one
-// that the command left. One open for reading is left as it is. The status says why it failed.
+// that the command left. One open for reading is left as it is; one open for writing is held (fs_fileHoldForWriting).
+// The status says why it failed.
 Recovery rollback_recover(FsFile& design, CondValue& status);
 
 }  // namespace qrx::kez

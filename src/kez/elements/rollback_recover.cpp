@@ -18,6 +18,9 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
         file.readOnly = true;
         opened = openLocked(file);
     }
+    // Editors take the rollback file's lock only whole, and one in the middle of a command holds the design file too,
+    // which this open for writing holds: a lock that others share is a reader's, and keeps nothing from being put back.
+    if (opened == kFs<"LOCKED"> && !design.readOnly) opened = fs_fileLockShared(file);
     if (opened == kFs<"NOFILE">) return Recovery::None;
     if (opened == kFs<"LOCKED">) return Recovery::Busy;
     // A link, even to nothing, a directory, a socket, or another's file that may not be read.
