@@ -259,6 +259,11 @@ SystemError File::lockForWriting() {
     return error.number == EWOULDBLOCK ? error : SystemError{};
 }
 
+SystemError File::lockForReading() {
+    const SystemError error = outcomeOf(::flock(descriptor_, LOCK_SH | LOCK_NB));
+    return error.number == EWOULDBLOCK ? error : SystemError{};
+}
+
 // A lock of the open file description, not of the process: two opens in one process keep each other away too, and
 // closing some other descriptor of the file keeps it.
 SystemError File::holdAgainstOtherOpens() {
@@ -356,10 +361,12 @@ SystemError File::sync() {
 SystemError File::copyPermissionsFrom(std::string_view path) {
     struct stat model {};
     if (::stat(path_native(path).c_str(), &model) != 0) return SystemError::last();
-    if (::fchown(descriptor_, model.st_uid, model.st_gid) != 0) {
-        static_cast<void>(outcomeOf(::fchown(descriptor_, static_cast<uid_t>(-1), model.st_gid)));
+    mode_t permissions = model.st_mode & kPermissionBits;
+    if (::fchown(descriptor_, model.st_uid, model.st_gid) != 0 &&
+        ::fchown(descriptor_, static_cast<uid_t>(-1), model.st_gid) != 0) {
+        permissions &= ~mode_t{S_IRWXG};
     }
-    return outcomeOf(::fchmod(descriptor_, model.st_mode & kPermissionBits));
+    return outcomeOf(::fchmod(descriptor_, permissions));
 }
 
 bool file_userMayWrite(const FileFacts& file, u32 user) {

@@ -79,6 +79,9 @@ public:
     // Keeps out everyone else who asks for this lock, until the file is closed. Fails at once when another has it.
     SystemError lockForWriting();
 
+    // Takes the lock that readers share, at once, or fails with EWOULDBLOCK while a writer has the writers' lock.
+    SystemError lockForReading();
+
     // Keeps every other open of this file that asks for this lock away, whatever name it went through, in this process
     // or another, until this open closes or lets go; the system lets go of a process that dies. Fails at once with
     // EAGAIN while another open holds it. Needs an open for writing. A file system that cannot lock grants it.
@@ -109,7 +112,8 @@ public:
     // Returns when the contents are on the disk.
     SystemError sync();
 
-    // Gives this file the permissions and, where that is allowed, the owner of the one at `path`.
+    // Gives this file the permissions and, where that is allowed, the owner and group of the one at `path`; without its
+    // group it gets no group bits, so that it is never more readable than that file.
     SystemError copyPermissionsFrom(std::string_view path);
 
 private:

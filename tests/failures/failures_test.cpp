@@ -225,40 +225,43 @@ TEST_F(Failures, TheEditorReportsEveryFailedStepAndLosesNoFile) {
     }
 }
 
-// An output file that is appended to is all or nothing per command too. The elements go in several writes, and a kill
-// at any step leaves the old output file or the new one, once it is opened for appending again, which says when it
-// has undone a stopped write.
-TEST_F(Failures, AKilledAppendLeavesTheOldOutputOrTheNew) {
+// An output file that is appended to or created anew is all or nothing per command too. The elements go in several
+// writes, and a kill at any step leaves the old output file or the new one, once it is opened for appending again,
+// which says when it has undone a stopped write or emptying.
+TEST_F(Failures, AKilledAppendOrCreateLeavesTheOldOutputOrTheNew) {
     const std::string source(linesDesign(20000).chars());
-    before = {{"a.dgn", source}, {"more.ext", source}, {"a.kez", "open/append more\nwrite whole\nexit\n"}};
-    restore(before);
-    clean = Mishap::during(kez::kez_main, {"a.dgn", "@a.kez"}, kNever);
-    ASSERT_EQ(clean.status, 0) << clean.output;
-    after = snapshot();
-    ASSERT_GT(after["more.ext"].size(), source.size());
-    int undone = 0;
-    for (int step = 0, steps = Mishap::stepsSeen; step < steps; ++step) {
-        SCOPED_TRACE("step " + std::to_string(step));
+    for (const char* const commands : {"open/append more\nwrite whole\nexit\n", "open/create more\nexit\n"}) {
+        SCOPED_TRACE(commands);
+        before = {{"a.dgn", source}, {"more.ext", source}, {"a.kez", commands}};
         restore(before);
-        const pid_t child = fork();
-        if (child == 0) _exit(Mishap::during(kez::kez_main, {"a.dgn", "@a.kez"}, step, SIGKILL).status);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status));
+        clean = Mishap::during(kez::kez_main, {"a.dgn", "@a.kez"}, kNever);
+        ASSERT_EQ(clean.status, 0) << clean.output;
+        after = snapshot();
+        ASSERT_NE(after["more.ext"], source);
+        int undone = 0;
+        for (int step = 0, steps = Mishap::stepsSeen; step < steps; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            restore(before);
+            const pid_t child = fork();
+            if (child == 0) _exit(Mishap::during(kez::kez_main, {"a.dgn", "@a.kez"}, step, SIGKILL).status);
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status));
 
-        writeFile("b.kez", "open/append more\nexit\n");
-        const Outcome reopened = runProgram(kez::kez_main, {"a.dgn", "@b.kez"});
-        fs::remove("b.kez");
-        EXPECT_EQ(reopened.status, 0) << reopened.output;
-        const Files left = snapshot();
-        EXPECT_EQ(left.size(), before.size()) << "a rollback file stays";
-        EXPECT_TRUE(holds(before, *left.find("more.ext")) || holds(after, *left.find("more.ext")));
-        if (reopened.output.find("KeZ-I-UNDONE: File <") != std::string::npos) {
-            EXPECT_TRUE(holds(before, *left.find("more.ext")));
-            ++undone;
+            writeFile("b.kez", "open/append more\nexit\n");
+            const Outcome reopened = runProgram(kez::kez_main, {"a.dgn", "@b.kez"});
+            fs::remove("b.kez");
+            EXPECT_EQ(reopened.status, 0) << reopened.output;
+            const Files left = snapshot();
+            EXPECT_EQ(left.size(), before.size()) << "a rollback file stays";
+            EXPECT_TRUE(holds(before, *left.find("more.ext")) || holds(after, *left.find("more.ext")));
+            if (reopened.output.find("KeZ-I-UNDONE: File <") != std::string::npos) {
+                EXPECT_TRUE(holds(before, *left.find("more.ext")));
+                ++undone;
+            }
         }
+        EXPECT_GT(undone, 0);
     }
-    EXPECT_GT(undone, 0);
 }
 
 // A command that changes the design file is all or nothing. Whichever step fails, the design file is the
@@ -706,7 +709,7 @@ TEST_F(PowerCuts, LeaveTheOldFileOrTheNewWhenACommandWritesOften) {
     for (const auto& [commands, design, held, spills] : changes) {
         kez::rollback_setMostHeld(held);
         cutAtEveryStep(commands, design);
-        kez::rollback_setMostHeld(size_t{16} << 20);
+        kez::rollback_setMostHeld(size_t{8} << 20);
         EXPECT_EQ(spillsRecorded(), spills) << commands;
     }
     std::printf("%zu power cuts: %zu left the old file, %zu the new\n", images, old, images - old);

@@ -20,8 +20,8 @@ import tempfile
 import time
 
 # Each with the kind of design file that it works on, and how many times the elements it has: changes of size, and
-# changes of many elements in place. The recolor of the larger file writes what it holds three times, twice before
-# its end, since 16 MB are held at most.
+# changes of many elements in place. The recolor of the larger file writes what it holds seven times, six before
+# its end, since 8 MB are held at most.
 COMMANDS = [("remove 5", "lines", 1), ("remove/type=line whole", "lines", 1), ("modify length=100 5", "lines", 1),
             ("modify length=40 whole/type=3", "lines", 1), ("modify color=5 whole", "lines", 1), ("modify color=5 whole", "lines", 2), ("delete whole", "lines", 1),
             ("undelete whole/all", "cells", 1), ("set repair/attrflag=delete\nrepair whole", "linked", 1)]

@@ -1,6 +1,10 @@
 #include "platform/file.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -60,6 +64,46 @@ TEST(File, TheReadSeamFailsEitherWayOfReadingTheFileThatItNames) {
     EXPECT_EQ(spared.readAt(0, bytes).count, 4u);
     fault_setReadHook(nullptr);
     EXPECT_EQ(struck.read(bytes).count, 4u);
+}
+
+// A file given the permissions of another keeps the group's bits only under that file's group: one that a user outside
+// the group makes stays under the user's group, whose members must not read or write it.
+TEST(File, PermissionsCopiedWithoutTheGroupLeaveTheGroupNone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser, to act as a user outside the group";
+    const passwd* entry = ::getpwnam("nobody");
+    if (!entry) GTEST_SKIP() << "needs the user nobody";
+    const uid_t user = entry->pw_uid;
+    const gid_t userGroup = entry->pw_gid;
+    constexpr gid_t kOtherGroup = 4000003;  // no group of the system, so nobody is not in it
+    const ScratchFolder folder;
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    writeFile("model", "");
+    ASSERT_EQ(::chown("model", 0, kOtherGroup), 0);
+    ASSERT_EQ(::chmod("model", 0664), 0);
+
+    for (const bool created : {true, false}) {
+        SCOPED_TRACE(created ? "createLike" : "copyPermissionsFrom");
+        std::filesystem::remove("copy");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(userGroup) != 0 || ::setuid(user) != 0) _exit(2);
+            File model;
+            File copy;
+            if (model.open("model", OpenMode::Read)) _exit(3);
+            const std::array<u8, 1> first{'x'};
+            if (created) _exit(copy.createLike("copy", model, first) ? 4 : 0);
+            if (copy.open("copy", OpenMode::Create)) _exit(5);
+            _exit(copy.copyPermissionsFrom("model") ? 6 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        struct stat facts {};
+        ASSERT_EQ(::stat("copy", &facts), 0);
+        EXPECT_EQ(facts.st_gid, userGroup);
+        EXPECT_EQ(facts.st_mode & 0777, 0604u);
+    }
 }
 
 TEST(Path, TheSystemSaysWhichNamesAreOneFile) {

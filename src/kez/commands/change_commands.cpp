@@ -95,10 +95,10 @@ void cmd_repair(EditedFile& file, const Selection& selection) {
         }
         if (term_options().has(Option::Logging)) msgFac_flushQueue();
     };
-    RepairRun run(file.design, report, patch_isMisread);
     // The first pass's changes of size wait, and the rest of the file moves once for them; each repair still builds
     // on those before it.
     SizeChanges resized(file.design, SizeChanges::Reads::AsChanged);
+    RepairRun run(file.design, resized, report, patch_isMisread);
     // An element that is read wrongly ends the walk, as a trap of verify does.
     CondValue ending = search_changeEach(file, selection, [&run](ElementContext&, u32 number) -> CondValue {
         return run.repairCurrent(number) ? kSuccess : kKez<"REPAIRWTF">;

@@ -61,14 +61,15 @@ CondValue recoverBeforeEmptying(FsFile& file) {
 }
 
 // An output file is written for as long as it is open, so it keeps other writers away as the design file does. A file
-// that another editor has open for writing is neither emptied nor written.
+// that another editor has open for writing is neither emptied nor written. Emptying is the first change of the create,
+// through the rollback, so that a create that is stopped leaves the file that it found.
 CondValue openHeld(OutputFile& output, bool emptied) {
     FsFile& file = output.block.file;
     CondValue status = emptied ? fs_fileOpenOrCreate(file) : fs_blockOpen(output.block);
     if (status.ok()) status = fs_fileHoldForWriting(file);
     if (status.ok() && emptied) status = recoverBeforeEmptying(file);
-    if (status.ok() && emptied) status = fs_fileSetEnd(file, 0);
     if (status.ok()) rollback_attach(*output.rollback, output.block);
+    if (status.ok() && emptied) status = fs_blockSetEnd(output.block, 0);
     // The failure that stopped the open is answered: nothing has been written that a close could lose.
     if (!status.ok()) static_cast<void>(fs_fileClose(file));
     return status;
@@ -108,8 +109,10 @@ CondValue storeWithMarker(OutputFile& output) {
 Outcome<OutputFile> cmd_createOutputFile(DesignFile& source, const FsSpec& spec) {
     OutputFile output = outputLike(source, spec);
     CondValue status = openHeld(output, true);
-    if (status.ok()) status = putHeaderElements(output, source);
-    if (status.ok()) status = cmd_flushOutputFile(output);
+    if (!status.ok()) return {status, std::move(output)};
+    status = putHeaderElements(output, source);
+    if (status.ok()) return {cmd_flushOutputFile(output), std::move(output)};
+    cmd_undoOutputFile(output);
     return {status, std::move(output)};
 }
 

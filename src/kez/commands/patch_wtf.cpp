@@ -56,11 +56,17 @@ u32 wordsForData(const ElementContext& element) {
 }
 
 // The counts that size an element's data may lie beyond a length that is too small, so the length grows until they
-// have all been seen.
+// have all been seen. It grows only while the element takes each length given, which one that the file ends inside
+// does not: the length then stays as the file has it.
 void applyLengthOfData(DesignFile& design) {
-    do {
-        applyLength(design, wordsForData(design.current));
-    } while (design.writeStatus.ok() && wordsForData(design.current) > design.current.wordsToFollow());
+    u32 words = wordsForData(design.current);
+    applyLength(design, words);
+    while (design.writeStatus.ok() && design.current.wordsToFollow() == words) {
+        const u32 more = wordsForData(design.current);
+        if (more <= words) break;
+        words = more;
+        applyLength(design, words);
+    }
 }
 
 // A second search goes on behind the length that the first has found.

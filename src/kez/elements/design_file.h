@@ -32,8 +32,6 @@ struct ElementPlace {
     u32 offset = 0;
 };
 
-class SizePlan;
-
 struct DesignFile {
     DesignFile() = default;
     DesignFile(const DesignFile&) = delete;
@@ -48,8 +46,7 @@ struct DesignFile {
     Recovery recovery = Recovery::None;       // what the open found of a command that had been stopped
     FileHeaderValues header;
     DesignTables tables;
-    ElementContext current{*this};
-    SizePlan* gathering = nullptr;  // while a command gathers its changes of size (SizeChanges)
+    ElementContext current{*this};  // whose writes join the changes of size that a command gathers (SizeChanges)
 
     // In force for the command that is running.
     DisplaySettings display;
@@ -185,43 +182,42 @@ CondValue designFile_writePrefix(DesignFile& file, const ElementPrefix& prefix);
 
 // Gives the current element these bytes and their length, moves the rest of the file, and corrects every header round
 // it. NOSPACE, with nothing changed, for a length that is odd, below 4 or above 1536, that a header could not count, or
-// that would make the file too large. While changes are gathered (SizeChanges) the change is only noted, and the
-// element is read anew as the file still has it, or keeps its new bytes (see SizeChanges::Reads).
+// that would make the file too large. While the current element's writes join a plan (SizeChanges) the change is only
+// noted, and the element is read anew as the file still has it, or keeps its new bytes (see SizeChanges::Reads).
 CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes);
 
-// While changes of size are gathered: how much those so far make the file grow, which is how far each element behind
-// them is to move.
-i64 designFile_gatheredGrowth(const DesignFile& file);
-
-// While changes of size are gathered and the command reads its own: gives the current element the bytes that its
-// change that waits is to give it, if it has one.
+// While the current element's writes join a plan that the command reads its own changes from: gives it the bytes that
+// its change that waits is to give it, if it has one.
 void designFile_takeWaitingChange(ElementContext& element);
-
-// Ends the changes of the current element, which then reads as the file still has it when its size is to change: the
-// walk goes on through the file as it is until the changes are applied.
-CondValue designFile_endChangesOf(ElementContext& element);
 
 // Cuts out the elements of these ascending numbers in one pass over the rest of the file, and corrects every header
 // round them. The marker stays. The element that followed the last of them becomes current. Changes that were being
 // gathered are made first.
 CondValue designFile_removeElements(DesignFile& file, std::span<const u32> numbers);
 
-// Gathers the changes of size that one command makes, so that the rest of the file moves once for all of them, and each
-// byte of it once. Until apply, no element moves or is renumbered, and the elements must be changed in ascending order;
-// the last one may be changed again. The first element is changed at once, since reading it anew checks the file's
-// header and tells what is wrong with it.
+// Gathers the changes of size that one command makes through the writes of the file's current element, so that the
+// rest of the file moves once for all of them, and each byte of it once. Until apply, no element moves or is
+// renumbered, and the elements must be changed in ascending order; the last one may be changed again. The first element
+// is changed at once, since reading it anew checks the file's header and tells what is wrong with it.
 class SizeChanges {
 public:
     // What the command reads of what it has changed, until apply. A change that keeps the size is written at once.
     enum class Reads {
         AsBefore,   // an element whose size is to change reads as the file has it
-        AsChanged,  // an element whose size is to change keeps its new bytes until designFile_endChangesOf
+        AsChanged,  // an element whose size is to change keeps its new bytes until endChangesOf
     };
 
     explicit SizeChanges(DesignFile& file, Reads reads = Reads::AsBefore);
     ~SizeChanges();
     SizeChanges(const SizeChanges&) = delete;
     SizeChanges& operator=(const SizeChanges&) = delete;
+
+    // How much the changes so far make the file grow, which is how far each element behind them is to move.
+    i64 growth() const;
+
+    // Ends the changes of the current element, which then reads as the file still has it when its size is to change:
+    // the walk goes on through the file as it is until the changes are applied.
+    CondValue endChangesOf(ElementContext& element);
 
     // Makes the changes and ends the gathering. The element that was current stays so.
     CondValue apply();

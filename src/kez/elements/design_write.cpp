@@ -128,12 +128,12 @@ CondValue designFile_writeCurrent(ElementContext& element) {
     const ElementPlace place{element.number(), element.offset()};
     if (element.loadedSize_ == 0) return kDgn<"NOELEM">;
 
-    // While a command gathers its changes of size, a change that keeps the size is written at once: the rollback covers
-    // the whole command, and what moves later is read as it is then. An element whose change of size waits has its
-    // bytes replaced there, unless they are those that it was read again with, which the file still has: an element
-    // too long for a context, or cut off by the end of the file, is read again as far as it can be. A context that
-    // lacks some of the element's bytes cannot take the place of the whole.
-    SizePlan* plan = &element == &file.current && place.number != 1 ? file.gathering : nullptr;
+    // While the context's writes join a plan, a change that keeps the size is written at once: the rollback covers the
+    // whole command, and what moves later is read as it is then. An element whose change of size waits has its bytes
+    // replaced there, unless they are those that it was read again with, which the file still has: an element too long
+    // for a context, or cut off by the end of the file, is read again as far as it can be. A context that lacks some of
+    // the element's bytes cannot take the place of the whole.
+    SizePlan* plan = element.joinedPlan();
     if (plan && plan->holds(place.number)) {
         const bool ownChanges = plan->reads() == SizeChanges::Reads::AsChanged;
         if (!ownChanges) {
@@ -206,8 +206,9 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     // what that finds belongs to this change.
     ElementContext& element = file.current;
     const u32 number = element.number();
-    if (!file.gathering || number == 1) return replaceAtOnce(file, replacement);
-    SizePlan& plan = *file.gathering;
+    SizePlan* joined = element.joinedPlan();
+    if (!joined || number == 1) return replaceAtOnce(file, replacement);
+    SizePlan& plan = *joined;
     CondValue status = plan.start(element);
     if (status.ok()) status = plan.add(number, replacement);
     if (!status.ok()) return status;

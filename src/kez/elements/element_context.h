@@ -24,6 +24,8 @@ namespace qrx::kez {
 
 struct DesignFile;
 class EHdr;
+class SizePlan;
+class SizeChanges;
 
 // An element class is an object of EHdr or of a class below it.
 using ElemClass = EHdr;
@@ -44,6 +46,18 @@ struct NestEntry {
     PackedCellName name;
 
     u32 end() const { return offset + extent; }
+};
+
+// The plan of the changes of size that a context's writes join, while a command gathers them (SizeChanges). It belongs
+// to the context, not to the element that the context holds: a copy joins none, and a context given another element
+// keeps it.
+class JoinedPlan {
+public:
+    JoinedPlan() = default;
+    JoinedPlan(const JoinedPlan&) {}
+    JoinedPlan& operator=(const JoinedPlan&) { return *this; }
+
+    SizePlan* plan = nullptr;
 };
 
 // Names an element while others before it are deleted, undeleted, resized or removed.
@@ -76,6 +90,9 @@ public:
     ElementMark mark() const;
     u32 storedSize() const { return storedSize_; }  // whatever has been done to the copy
     const ElemClass& elemClass() const { return *class_; }
+
+    // The plan that the writes of this context join; null when they change the file at once.
+    SizePlan* joinedPlan() const { return joined_.plan; }
 
     // The complex elements round this one, the outermost first.
     std::span<const NestEntry> enclosing() const { return {nest_.data(), nestCount_}; }
@@ -215,6 +232,7 @@ private:
     }
 
     friend CondValue designFile_writeCurrent(ElementContext& element);
+    friend class SizeChanges;
 
     const ElementPrefix& prefix() const { return as<ElementPrefix>(); }
     int identity(u16 mask) const { return isEndOfDesign() ? 0 : prefix().identity & mask; }
@@ -237,6 +255,7 @@ private:
     u32 nestCount_ = 0;
     std::array<u8, kMaxElementSize> bytes_{};
     std::array<NestEntry, kMaxNestEntries> nest_{};
+    JoinedPlan joined_;
 };
 
 }  // namespace qrx::kez

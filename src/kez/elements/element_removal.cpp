@@ -5,8 +5,9 @@ namespace qrx::kez {
 
 CondValue designFile_removeElements(DesignFile& file, std::span<const u32> numbers) {
     if (numbers.empty()) return kSuccess;
-    if (file.gathering) {
-        if (const CondValue status = file.gathering->apply(); !status.ok()) return status;
+    // The changes that the current element's writes have gathered come first; those after the removal gather anew.
+    if (SizePlan* joined = file.current.joinedPlan()) {
+        if (const CondValue status = joined->apply(); !status.ok()) return status;
     }
     CondValue status = designFile_position(file, numbers.front());
     if (status.ok()) status = designFile_checkChangeable(file);

@@ -25,12 +25,12 @@ bool RepairRun::repairCurrent(u32 number) {
     if (misread_) return false;
 
     // Where the element will be once the changes of size before it are made.
-    const i64 moved = designFile_gatheredGrowth(file_);
+    const i64 moved = resized_.growth();
     const bool repaired = fixCurrent(number, Turn::First);
     if (element.elemClass().dependsOnOthers(element)) {
         dependants_.push_back({static_cast<u32>(element.offset() + moved), number, repaired});
     }
-    designFile_noteReadFailure(file_, designFile_endChangesOf(element));
+    designFile_noteReadFailure(file_, resized_.endChangesOf(element));
     passChecked({element.number() + 1, element.end()});
     return true;
 }

@@ -23,13 +23,14 @@ public:
     // Whether an element is read wrongly, because of its length, and so is all behind it. Without one, none is.
     using Misread = std::function<bool(const ElementContext& element)>;
 
-    RepairRun(DesignFile& file, Report report, Misread misread = {})
-        : file_(file), report_(std::move(report)), isMisread_(std::move(misread)) {}
+    // The changes of size wait in `resized`, which reads what it has changed (SizeChanges::Reads::AsChanged).
+    RepairRun(DesignFile& file, SizeChanges& resized, Report report, Misread misread = {})
+        : file_(file), resized_(resized), report_(std::move(report)), isMisread_(std::move(misread)) {}
 
     // Takes the elements in ascending order, each with the number by which it is to be reported. A deleted element at
-    // top level is passed over. Changes of size may be gathered (SizeChanges::Reads::AsChanged) while it does.
-    // False when this element, one that was passed over since the last, or one of its components is misread: the repair
-    // ends there, for that one and all behind it are read wrongly until its length has been mended.
+    // top level is passed over. False when this element, one that was passed over since the last, or one of its
+    // components is misread: the repair ends there, for that one and all behind it are read wrongly until its length
+    // has been mended.
     bool repairCurrent(u32 number);
 
     // The element whose length ended the repair.
@@ -55,6 +56,7 @@ private:
     void revisitDependants();
 
     DesignFile& file_;
+    SizeChanges& resized_;
     Report report_;
     Misread isMisread_;
     std::deque<Dependant> dependants_;

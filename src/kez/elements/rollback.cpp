@@ -17,10 +17,10 @@ using rollback_file::kSector;
 using rollback_file::PieceHeader;
 using rollback_file::PieceKind;
 
-constexpr u32 kHeldBlock = 4096;                // the unit in which changed bytes are held; a whole number of sectors
-constexpr size_t kMostHeld = size_t{16} << 20;  // bytes held before they are written, unless a test says otherwise
-constexpr u32 kWriteRun = 256 * 1024;           // the most that one write of held blocks carries
-constexpr u32 kReadRun = 256 * 1024;            // the most that one read of a cut carries
+constexpr u32 kHeldBlock = 4096;               // the unit in which changed bytes are held; a whole number of sectors
+constexpr size_t kMostHeld = size_t{8} << 20;  // bytes held before they are written, unless a test says otherwise
+constexpr u32 kWriteRun = 256 * 1024;          // the most that one write of held blocks carries
+constexpr u32 kReadRun = 256 * 1024;           // the most that one read of a cut carries
 
 // Two runs of changed bytes this close are kept as one: the bytes between cost less than a second piece's header.
 constexpr size_t kJoinGap = sizeof(PieceHeader);
@@ -77,8 +77,8 @@ CondValue Rollback::appendBatches(rollback_file::Batches& batches, bool sync) {
     return status;
 }
 
-// Takes the name for a new rollback file. A spent one in the way is removed first; any other file keeps it, and the
-// change fails.
+// Takes the name for a new rollback file. A spent one in the way is removed first; any other file keeps it, as does a
+// spent one that cannot be removed, and the change fails and names it.
 CondValue Rollback::takeName(const FsFile& design, const std::string& path, std::span<const u8> first) {
     constexpr int kTries = 2;  // the second after a spent one has been removed
     for (int attempt = 0; attempt < kTries; ++attempt) {
@@ -98,6 +98,7 @@ CondValue Rollback::takeName(const FsFile& design, const std::string& path, std:
         }
         rollback_file::discard(present);
     }
+    msgFac_signal(kDgn<"NOTROLLBACK">, path);  // a spent one that may not be removed, as in another's sticky folder
     return kFs<"EXISTS">;
 }
 
@@ -128,12 +129,27 @@ CondValue Rollback::activate(FsFile& design) {
     return status;
 }
 
-// Before the design file grows past every size that the rollback file allows for, it allows for the new one.
-CondValue Rollback::recordSize(u32 size) {
+// Before the design file grows past every size that the rollback file allows for, it allows for the new one. Before it
+// first grows, its last sector is kept as well, as it is: a growth that is stopped before any changed byte reaches the
+// file would otherwise leave nothing but a size by which to tell it from another file put in its place.
+CondValue Rollback::recordSize(FsFile& design, u32 size) {
     rollback_file::Batches batches(salt_);
+    if (largestRecorded_ == originalSize_ && originalSize_ > 0) {
+        const u32 from = (originalSize_ - 1) - (originalSize_ - 1) % kSector;
+        std::vector<u8> last(originalSize_ - from);
+        const Outcome<size_t> read = fs_fileReadAt(design, from, last);
+        if (!read.ok() || read.value != last.size()) return read.ok() ? kFs<"READ"> : read.status;
+        forEachUncovered(keptInSector(from), from, originalSize_, [&](u32 first, u32 end) {
+            const std::span<const u8> bytes = std::span(last).subspan(first - from, end - first);
+            batches.add(first, PieceKind::Kept, end - first, rollback_file::checkOf(bytes), bytes);
+            fresh_.push_back({first, end});
+        });
+    }
     batches.add(size, PieceKind::Sized, 0, 0, {});
     const CondValue status = appendBatches(batches);
     if (status.ok()) largestRecorded_ = std::max(largestRecorded_, size);
+    if (status.ok()) noteKept();
+    fresh_.clear();
     return status;
 }
 
@@ -162,7 +178,7 @@ Outcome<std::vector<u8>*> Rollback::holdBlock(FsFile& design, u32 start) {
 }
 
 // The kept pieces in the sector that holds the offset.
-std::span<const Rollback::KeptPiece> Rollback::keptInSector(u32 offset) const {
+Rollback::KeptRange Rollback::keptInSector(u32 offset) const {
     const u32 sector = offset - offset % kSector;
     const auto first = std::ranges::lower_bound(kept_, sector, {}, &KeptPiece::begin);
     const auto last = std::lower_bound(first, kept_.end(), sector + kSector,
@@ -170,11 +186,13 @@ std::span<const Rollback::KeptPiece> Rollback::keptInSector(u32 offset) const {
     return {first, last};
 }
 
-// The pieces of a spill join the kept ones once it is written.
+// The pieces of a spill join the kept ones once it is written; those of a command that walks the file forwards follow
+// them, and need no merge.
 void Rollback::noteKept() {
-    const size_t before = kept_.size();
+    const bool follow = fresh_.empty() || kept_.empty() || kept_.back().end <= fresh_.front().begin;
+    const auto before = static_cast<ptrdiff_t>(kept_.size());
     kept_.insert(kept_.end(), fresh_.begin(), fresh_.end());
-    std::inplace_merge(kept_.begin(), kept_.begin() + static_cast<ptrdiff_t>(before), kept_.end());
+    if (!follow) std::inplace_merge(kept_.begin(), kept_.begin() + before, kept_.end());
     fresh_.clear();
 }
 
@@ -183,7 +201,7 @@ void Rollback::noteKept() {
 void Rollback::describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now,
                               rollback_file::Batches& batches) {
     const auto describeSector = [&](u32 from, u32 to) {
-        const std::span<const KeptPiece> kept = keptInSector(from);
+        const KeptRange kept = keptInSector(from);
         for (const KeptPiece& piece : kept) {
             if (piece.end <= from || piece.begin >= to) continue;
             const u32 length = piece.end - piece.begin;
@@ -440,7 +458,7 @@ CondValue Rollback::setEnd(FsFile& design, u64 newSize) {
     }
     if (status.ok() && end > diskSize_) {
         status = activate(design);
-        if (status.ok() && end > largestRecorded_) status = recordSize(end);
+        if (status.ok() && end > largestRecorded_) status = recordSize(design, end);
         if (status.ok()) status = fs_fileSetEnd(design, end);
         if (status.ok()) diskSize_ = end;
     }
@@ -486,15 +504,9 @@ void rollback_undo(Rollback& rollback, FsFile& design) {
 
     const rollback_file::Header header =
         rollback_file::headerFor(rollback.salt_, rollback.originalSize_, rollback.designId_);
-    const Outcome<std::vector<rollback_file::Piece>> pieces = rollback_file::readPieces(rollback.file_, header);
-    if (!pieces.ok()) {
-        rollback.undoIsLeft_ = !rollback.retiredStage_;
-        rollback.strand(pieces.status);
-        return;
-    }
     // A design file that never changed on the disk needs nothing put back. Should its rollback file stay, the next
     // open finds nothing to undo and removes it.
-    const Outcome<bool> asBefore = rollback_file::isAsBefore(design, rollback.originalSize_, pieces.value);
+    const Outcome<bool> asBefore = rollback_file::isAsBefore(design, rollback.file_, header);
     if (asBefore.ok() && asBefore.value) {
         static_cast<void>(rollback.retire());
         rollback.reset(State::Undone);
@@ -506,7 +518,7 @@ void rollback_undo(Rollback& rollback, FsFile& design) {
     if (status.ok()) rollback.retiredStage_ = false;
     bool changed = false;
     if (status.ok()) status = fs_fileSync(rollback.file_);
-    if (status.ok()) status = rollback_file::applyPieces(design, rollback.originalSize_, pieces.value, changed);
+    if (status.ok()) status = rollback_file::applyPieces(design, rollback.file_, header, changed);
     if (status.ok()) status = rollback.retire();
     if (!status.ok()) {
         rollback.undoIsLeft_ = !rollback.retiredStage_;

@@ -11,10 +11,12 @@
 //
 // The undo needs no room that it does not have: the design file is never shorter on the disk than the command found it
 // until the command's last step, which cuts it after all that the cut removes is kept. Growth needs nothing kept, since
-// the undo cuts the file back. A command whose only change lies within one 512-byte sector, which a disk writes whole
-// or not at all, does without the rollback file. rollback_file.h lays the file out.
+// the undo cuts the file back, but the last sector as it is, by which to tell the file. A command whose only change
+// lies within one 512-byte sector, which a disk writes whole or not at all, does without the rollback file.
+// rollback_file.h lays the file out.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <span>
 #include <string>
@@ -77,13 +79,19 @@ private:
     std::span<const u8> fileBytesOf(u32 start, const std::vector<u8>& block) const;
     CondValue describeHeld(FsFile& design, rollback_file::Batches& batches);
     void describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now, rollback_file::Batches& batches);
-    std::span<const KeptPiece> keptInSector(u32 offset) const;
+    struct KeptRange {
+        std::deque<KeptPiece>::const_iterator first;
+        std::deque<KeptPiece>::const_iterator last;
+        auto begin() const { return first; }
+        auto end() const { return last; }
+    };
+    KeptRange keptInSector(u32 offset) const;
     void noteKept();
     CondValue keepCut(FsFile& design);
     CondValue writeHeld(FsFile& design);
     CondValue spill(FsFile& design);
     CondValue commitAlone(FsFile& design, bool& done);
-    CondValue recordSize(u32 size);
+    CondValue recordSize(FsFile& design, u32 size);
     CondValue retire();
     void cutHeld(u32 size);
     void reset(State state);
@@ -98,10 +106,12 @@ private:
     u32 diskSize_ = 0;         // as the disk has it: never less than the original until the command's last step
     u32 largestRecorded_ = 0;  // size that the rollback file allows for
     u32 salt_ = 0;
-    FileId designId_;                        // that the rollback file names
-    u64 fileEnd_ = 0;                        // where the next batch goes
-    bool retiredStage_ = false;              // the last stage written says retired
-    std::vector<KeptPiece> kept_{};          // the pieces whose old bytes the rollback file holds, ascending
+    FileId designId_;            // that the rollback file names
+    u64 fileEnd_ = 0;            // where the next batch goes
+    bool retiredStage_ = false;  // the last stage written says retired
+    // The pieces whose old bytes the rollback file holds, ascending. A deque grows without holding two copies of
+    // itself, and a command that changes every element keeps one piece of each.
+    std::deque<KeptPiece> kept_{};
     std::vector<KeptPiece> fresh_{};         // those of the spill under way, ascending
     std::map<u32, std::vector<u8>> held_{};  // changed blocks that the design file lacks, by offset
 };
@@ -147,7 +157,8 @@ void rollback_setMostHeld(size_t bytes);
 void rollback_finish(Rollback& rollback);
 
 // Puts back what a stopped command left in the rollback file of an open design file, if the design file is the one
-// that the command left. One open for reading is left as it is. The status says why it failed.
+// that the command left. One open for reading is left as it is; one open for writing is held (fs_fileHoldForWriting).
+// The status says why it failed.
 Recovery rollback_recover(FsFile& design, CondValue& status);
 
 }  // namespace qrx::kez

@@ -102,44 +102,28 @@ Earlier earlierKind(std::span<const u8> bytes) {
 
 // ---- Pieces ----
 
-// Reads the sound batches from the header on. A batch that breaks off or fails its check ends them.
-Outcome<std::vector<Piece>> readBatches(FsFile& file, const Header& header) {
+// The pieces of a batch's body, or nothing when one does not fit: a sound check over an unsound body is another
+// writer's, and none of it counts.
+std::optional<std::vector<Piece>> piecesOf(std::span<const u8> body, const Header& header) {
     std::vector<Piece> pieces;
-    std::vector<u8> body;
-    for (u64 at = sizeof(Header);;) {
-        BatchHeader batch;
-        const Outcome<size_t> head = fs_fileReadAt(file, at, writableBytesOf(batch));
-        if (!head.ok() && head.status != kFs<"EOF">) return {head.status};
-        if (head.value != sizeof batch || batch.length > kMostInBatch) break;
-        body.resize(batch.length);
-        const Outcome<size_t> read = fs_fileReadAt(file, at + sizeof batch, body);
-        if (!read.ok() && read.status != kFs<"EOF">) return {read.status};
-        if (read.value != body.size() || batch.check != batchCheck(header.salt, body)) break;
-
-        const size_t before = pieces.size();
-        for (ByteReader reader{ByteView(body)}; !reader.atEnd();) {
-            const std::optional<PieceHeader> piece = reader.read<PieceHeader>();
-            const u32 offset = piece ? u32{piece->offset} : 0;
-            const u32 length = piece ? u32{piece->length} : 0;
-            const auto kind = static_cast<PieceKind>(piece ? u16{piece->kind} : 0);
-            const bool sized = kind == PieceKind::Sized;
-            const bool fits = sized ? length == 0
-                                    : length > 0 && length <= kSector &&
-                                          offset / kSector == (offset + length - 1) / kSector &&
-                                          u64{offset} + length <= header.originalSize;
-            const bool known =
-                sized || kind == PieceKind::Kept || kind == PieceKind::Cut || kind == PieceKind::Rewritten;
-            const bool holdsBytes = kind == PieceKind::Kept || kind == PieceKind::Cut;
-            const std::optional<ByteView> bytes = holdsBytes ? reader.take(length) : ByteView();
-            if (!fits || !known || !bytes) {
-                pieces.resize(before);  // a sound check over an unsound body: another writer's; none of it counts
-                return {kFs<"SUCCESS">, std::move(pieces)};
-            }
-            pieces.push_back({offset, length, kind, piece->written, std::vector<u8>(bytes->begin(), bytes->end())});
-        }
-        at += sizeof batch + batch.length;
+    for (ByteReader reader{ByteView(body)}; !reader.atEnd();) {
+        const std::optional<PieceHeader> piece = reader.read<PieceHeader>();
+        if (!piece) return std::nullopt;
+        const u32 offset = piece->offset;
+        const u32 length = piece->length;
+        const auto kind = static_cast<PieceKind>(u16{piece->kind});
+        const bool sized = kind == PieceKind::Sized;
+        const bool fits = sized ? length == 0
+                                : length > 0 && length <= kSector &&
+                                      offset / kSector == (offset + length - 1) / kSector &&
+                                      u64{offset} + length <= header.originalSize;
+        const bool known = sized || kind == PieceKind::Kept || kind == PieceKind::Cut || kind == PieceKind::Rewritten;
+        const bool holdsBytes = kind == PieceKind::Kept || kind == PieceKind::Cut;
+        const std::optional<ByteView> bytes = holdsBytes ? reader.take(length) : ByteView();
+        if (!fits || !known || !bytes) return std::nullopt;
+        pieces.push_back({offset, length, kind, piece->written, std::span(bytes->begin(), bytes->end())});
     }
-    return {kFs<"SUCCESS">, std::move(pieces)};
+    return pieces;
 }
 
 }  // namespace
@@ -259,75 +243,120 @@ Found classify(FsFile& file, const FsFile& design, Header& header) {
     return names == designFacts->id ? Found::Live : Found::Suspect;
 }
 
-Outcome<std::vector<Piece>> readPieces(FsFile& file, const Header& header) { return readBatches(file, header); }
+CondValue forEachPiece(FsFile& file, const Header& header, const std::function<bool(const Piece&)>& visit) {
+    std::vector<u8> body;
+    for (u64 at = sizeof(Header);;) {
+        BatchHeader batch;
+        const Outcome<size_t> head = fs_fileReadAt(file, at, writableBytesOf(batch));
+        if (!head.ok() && head.status != kFs<"EOF">) return head.status;
+        if (head.value != sizeof batch || batch.length > kMostInBatch) return kFs<"SUCCESS">;
+        body.resize(batch.length);
+        const Outcome<size_t> read = fs_fileReadAt(file, at + sizeof batch, body);
+        if (!read.ok() && read.status != kFs<"EOF">) return read.status;
+        if (read.value != body.size() || batch.check != batchCheck(header.salt, body)) return kFs<"SUCCESS">;
+        const std::optional<std::vector<Piece>> pieces = piecesOf(body, header);
+        if (!pieces) return kFs<"SUCCESS">;
+        for (const Piece& piece : *pieces) {
+            if (!visit(piece)) return kFs<"SUCCESS">;
+        }
+        at += sizeof batch + batch.length;
+    }
+}
 
-Outcome<bool> isLeftByCommand(FsFile& design, u32 originalSize, std::span<const Piece> pieces) {
+Outcome<bool> isLeftByCommand(FsFile& design, FsFile& file, const Header& header) {
+    const u32 originalSize = header.originalSize;
     const Outcome<u64> size = fs_fileSize(design);
     if (!size.ok()) return {size.status, false};
 
-    // The versions that the command wrote over each kept piece, and the sizes that it gave the file: it grows the
-    // file before it writes there, and cuts it only as its last step, when all that it cuts off is kept.
-    std::multimap<u32, u32> versions;
+    // The sizes that the command gave the file: it grows the file before it writes there, and cuts it only as its last
+    // step, when all that it cuts off is kept.
     u64 largest = originalSize;
     std::optional<u32> cutTo;
-    for (const Piece& piece : pieces) {
-        if (piece.kind == PieceKind::Kept || piece.kind == PieceKind::Rewritten) {
-            versions.emplace(piece.offset, piece.written);
-        }
-        if (piece.kind == PieceKind::Sized && piece.offset >= originalSize)
+    CondValue status = forEachPiece(file, header, [&](const Piece& piece) {
+        if (piece.kind == PieceKind::Sized && piece.offset >= originalSize) {
             largest = std::max<u64>(largest, piece.offset);
+        }
         if (piece.kind == PieceKind::Sized && piece.offset < originalSize) cutTo = piece.offset;
-    }
+        return true;
+    });
+    if (!status.ok()) return {status, false};
     const bool cut = cutTo && size.value == *cutTo;
     if (!cut && (size.value < originalSize || size.value > largest)) return {kFs<"SUCCESS">, false};
+
+    // A Kept piece that holds neither its old bytes nor the version that it names waits for a later Rewritten one that
+    // names what it holds: the command writes over a piece again only once it is kept.
+    // An undo that was stopped gave the file its old size back before it put back what lay past the cut, which reads
+    // as zeros until then.
+    const bool regrown = cutTo && size.value > *cutTo;
+    const auto isZero = [](u8 byte) { return byte == 0; };
+    std::map<u32, u32> waiting;  // the check of what such a piece holds, by its offset
+    bool left = true;
     std::vector<u8> present;
-    for (const Piece& piece : pieces) {
-        if (piece.kind != PieceKind::Kept && piece.kind != PieceKind::Cut) continue;
-        if (piece.offset + piece.length > size.value) continue;  // cut off, as the size shows
+    status = forEachPiece(file, header, [&](const Piece& piece) {
+        if (piece.kind == PieceKind::Rewritten) {
+            const auto found = waiting.find(piece.offset);
+            if (found != waiting.end() && found->second == piece.written) waiting.erase(found);
+            return true;
+        }
+        if (piece.kind != PieceKind::Kept && piece.kind != PieceKind::Cut) return true;
+        if (piece.offset + piece.length > size.value) return true;  // cut off, as the size shows
         present.resize(piece.length);
         const Outcome<size_t> read = fs_fileReadAt(design, piece.offset, present);
-        if (!read.ok() || read.value != present.size()) return {read.ok() ? kFs<"READ"> : read.status, false};
-        if (std::ranges::equal(present, piece.bytes)) continue;
-        if (piece.kind == PieceKind::Cut) return {kFs<"SUCCESS">, false};  // which the command never wrote
-        const u32 check = checkOf(present);
-        const auto [first, last] = versions.equal_range(piece.offset);
-        if (std::none_of(first, last, [&](const auto& version) { return version.second == check; })) {
-            return {kFs<"SUCCESS">, false};
+        if (!read.ok() || read.value != present.size()) {
+            status = read.ok() ? kFs<"READ"> : read.status;
+            return false;
         }
-    }
-    return {kFs<"SUCCESS">, true};
+        if (std::ranges::equal(present, piece.bytes)) return true;
+        if (regrown && piece.offset + piece.length > *cutTo) {
+            const size_t below = *cutTo > piece.offset ? *cutTo - piece.offset : 0;
+            if (std::all_of(present.begin() + static_cast<ptrdiff_t>(below), present.end(), isZero)) return true;
+        }
+        left = piece.kind == PieceKind::Kept;  // a Cut piece holds bytes that the command never wrote
+        const u32 check = checkOf(present);
+        if (left && check != piece.written) waiting[piece.offset] = check;
+        return left;
+    });
+    if (!status.ok()) return {status, false};
+    return {kFs<"SUCCESS">, left && waiting.empty()};
 }
 
-Outcome<bool> isAsBefore(FsFile& design, u32 originalSize, std::span<const Piece> pieces) {
+Outcome<bool> isAsBefore(FsFile& design, FsFile& file, const Header& header) {
     const Outcome<u64> size = fs_fileSize(design);
     if (!size.ok()) return {size.status, false};
-    if (size.value != originalSize) return {kFs<"SUCCESS">, false};
+    if (size.value != header.originalSize) return {kFs<"SUCCESS">, false};
+    bool asBefore = true;
+    CondValue read = kFs<"SUCCESS">;
     std::vector<u8> present;
-    for (const Piece& piece : pieces) {
-        if (piece.kind != PieceKind::Kept && piece.kind != PieceKind::Cut) continue;
+    const CondValue status = forEachPiece(file, header, [&](const Piece& piece) {
+        if (piece.kind != PieceKind::Kept && piece.kind != PieceKind::Cut) return true;
         present.resize(piece.length);
-        const Outcome<size_t> read = fs_fileReadAt(design, piece.offset, present);
-        if (!read.ok() || read.value != present.size()) return {read.ok() ? kFs<"READ"> : read.status, false};
-        if (!std::ranges::equal(present, piece.bytes)) return {kFs<"SUCCESS">, false};
-    }
-    return {kFs<"SUCCESS">, true};
+        const Outcome<size_t> got = fs_fileReadAt(design, piece.offset, present);
+        if (!got.ok() || got.value != present.size()) read = got.ok() ? kFs<"READ"> : got.status;
+        asBefore = read.ok() && std::ranges::equal(present, piece.bytes);
+        return asBefore;
+    });
+    if (!status.ok() || !read.ok()) return {status.ok() ? read : status, false};
+    return {kFs<"SUCCESS">, asBefore};
 }
 
-CondValue applyPieces(FsFile& design, u32 originalSize, std::span<const Piece> pieces, bool& changed) {
+CondValue applyPieces(FsFile& design, FsFile& file, const Header& header, bool& changed) {
     const Outcome<u64> size = fs_fileSize(design);
     if (!size.ok()) return size.status;
-    changed |= size.value != originalSize;
+    changed |= size.value != header.originalSize;
     // The old size first: bytes that a cut removed go back past the end.
-    CondValue status = fs_fileSetEnd(design, originalSize);
+    CondValue status = fs_fileSetEnd(design, header.originalSize);
     std::vector<u8> present;
-    for (const Piece& piece : pieces) {
-        if (!status.ok()) break;
-        if (piece.kind != PieceKind::Kept && piece.kind != PieceKind::Cut) continue;
-        present.resize(piece.length);
-        const Outcome<size_t> read = fs_fileReadAt(design, piece.offset, present);
-        if (read.value == present.size() && std::ranges::equal(present, piece.bytes)) continue;
-        changed = true;
-        status = fs_fileWriteAt(design, piece.offset, piece.bytes);
+    if (status.ok()) {
+        const CondValue read = forEachPiece(file, header, [&](const Piece& piece) {
+            if (piece.kind != PieceKind::Kept && piece.kind != PieceKind::Cut) return true;
+            present.resize(piece.length);
+            const Outcome<size_t> got = fs_fileReadAt(design, piece.offset, present);
+            if (got.value == present.size() && std::ranges::equal(present, piece.bytes)) return true;
+            changed = true;
+            status = fs_fileWriteAt(design, piece.offset, piece.bytes);
+            return status.ok();
+        });
+        if (status.ok()) status = read;
     }
     if (status.ok()) status = fs_fileSync(design);
     return status;

@@ -10,6 +10,7 @@
 // was written after the last sync, so the design file never changed there: it and all that follow are ignored.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -115,26 +116,29 @@ enum class Found {
 };
 Found classify(FsFile& file, const FsFile& design, Header& header);
 
-// The sound pieces of a live rollback file, in the order written.
+// A sound piece of a live rollback file. Its bytes, the old ones of a Kept or Cut piece, last until the next piece.
 struct Piece {
     u32 offset = 0;
     u32 length = 0;
     PieceKind kind = PieceKind::Kept;
     u32 written = 0;
-    std::vector<u8> bytes;  // the old ones, for Kept and Cut
+    std::span<const u8> bytes;
 };
-Outcome<std::vector<Piece>> readPieces(FsFile& file, const Header& header);
+
+// Visits the sound pieces of a live rollback file in the order written, one batch read at a time, so that a file of
+// any length costs no more memory than a batch; `visit` answers false to stop. The status says why reading failed.
+CondValue forEachPiece(FsFile& file, const Header& header, const std::function<bool(const Piece&)>& visit);
 
 // Whether the design file is the one that the command left, as far as the pieces tell: its size is its old one or one
 // that the command gave it, and each piece holds there the old bytes or a version that the command wrote, unless the
-// command cut it off.
-Outcome<bool> isLeftByCommand(FsFile& design, u32 originalSize, std::span<const Piece> pieces);
+// command cut it off; past the cut, zeros too, where an undo that stopped had not yet put the bytes back.
+Outcome<bool> isLeftByCommand(FsFile& design, FsFile& file, const Header& header);
 
 // Whether the design file has its old size and every piece its old bytes: the command never changed it on the disk.
-Outcome<bool> isAsBefore(FsFile& design, u32 originalSize, std::span<const Piece> pieces);
+Outcome<bool> isAsBefore(FsFile& design, FsFile& file, const Header& header);
 
 // Puts every piece back into the design file, gives it its old size and syncs it. `changed` tells whether that took a
 // change.
-CondValue applyPieces(FsFile& design, u32 originalSize, std::span<const Piece> pieces, bool& changed);
+CondValue applyPieces(FsFile& design, FsFile& file, const Header& header, bool& changed);
 
 }  // namespace qrx::kez::rollback_file

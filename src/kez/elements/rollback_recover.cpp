@@ -18,6 +18,9 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
         file.readOnly = true;
         opened = openLocked(file);
     }
+    // Editors take the rollback file's lock only whole, and one in the middle of a command holds the design file too,
+    // which this open for writing holds: a lock that others share is a reader's, and keeps nothing from being put back.
+    if (opened == kFs<"LOCKED"> && !design.readOnly) opened = fs_fileLockShared(file);
     if (opened == kFs<"NOFILE">) return Recovery::None;
     if (opened == kFs<"LOCKED">) return Recovery::Busy;
     // A link, even to nothing, a directory, a socket, or another's file that may not be read.
@@ -36,9 +39,7 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
         return Recovery::None;
     case Found::Live: break;
     }
-    const Outcome<std::vector<Piece>> pieces = readPieces(file, header);
-    const Outcome<bool> left =
-        pieces.ok() ? isLeftByCommand(design, header.originalSize, pieces.value) : Outcome<bool>{pieces.status, false};
+    const Outcome<bool> left = isLeftByCommand(design, file, header);
     if (!left.ok()) {
         status = left.status;
         return design.readOnly ? Recovery::Pending : Recovery::Failed;
@@ -47,7 +48,7 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
     if (design.readOnly) return Recovery::Pending;
     if (!mayRetire) return Recovery::Suspect;
     bool changed = false;
-    status = applyPieces(design, header.originalSize, pieces.value, changed);
+    status = applyPieces(design, file, header, changed);
     bool marked = false;
     if (status.ok()) status = retire(file, marked);
     if (!status.ok()) return Recovery::Failed;

@@ -246,34 +246,31 @@ bool SizePlan::adjustCount(ElementContext& header, i64 change) {
 }
 
 SizeChanges::SizeChanges(DesignFile& file, Reads reads) : file_(file), plan_(std::make_unique<SizePlan>(file, reads)) {
-    file.gathering = plan_.get();
+    file.current.joined_.plan = plan_.get();
 }
 
 SizeChanges::~SizeChanges() {
-    if (file_.gathering == plan_.get()) file_.gathering = nullptr;
+    if (file_.current.joined_.plan == plan_.get()) file_.current.joined_.plan = nullptr;
+}
+
+i64 SizeChanges::growth() const { return plan_->growth(); }
+
+CondValue SizeChanges::endChangesOf(ElementContext& element) {
+    const bool waiting = plan_->holds(element.number()) && element.size() != element.storedSize();
+    return waiting ? element.readAgain() : kSuccess;
 }
 
 CondValue SizeChanges::apply() {
-    if (file_.gathering != plan_.get()) return kSuccess;
-    file_.gathering = nullptr;
+    if (file_.current.joined_.plan != plan_.get()) return kSuccess;
+    file_.current.joined_.plan = nullptr;
     const u32 current = file_.current.number();
     const CondValue status = plan_->apply();
     return current != 0 ? designFile_readAfterChange(file_, status, designFile_position(file_, current)) : status;
 }
 
-i64 designFile_gatheredGrowth(const DesignFile& file) { return file.gathering ? file.gathering->growth() : 0; }
-
 void designFile_takeWaitingChange(ElementContext& element) {
-    SizePlan* plan = element.file().gathering;
-    if (plan && plan->reads() == SizeChanges::Reads::AsChanged && &element == &element.file().current) {
-        plan->giveWaitingChange(element);
-    }
-}
-
-CondValue designFile_endChangesOf(ElementContext& element) {
-    const SizePlan* plan = element.file().gathering;
-    const bool waiting = plan && plan->holds(element.number()) && element.size() != element.storedSize();
-    return waiting ? element.readAgain() : kSuccess;
+    SizePlan* plan = element.joinedPlan();
+    if (plan && plan->reads() == SizeChanges::Reads::AsChanged) plan->giveWaitingChange(element);
 }
 
 }  // namespace qrx::kez

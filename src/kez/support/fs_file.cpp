@@ -97,12 +97,27 @@ CondValue fs_fileOpenNotLink(FsFile& file) {
 
 std::optional<FileFacts> fs_fileFacts(const FsFile& file) { return file.handle.facts(); }
 
+namespace {
+
+// Whether the name still leads to the open file, now that it holds a lock: the last holder may have removed the name
+// just before it let go, and another file may have it by now.
+CondValue stillNamed(FsFile& file) {
+    const std::optional<FileId> id = file.handle.id();
+    return finish(file, id && id == path_id(fs_fileGetPath(file)) ? kFs<"SUCCESS"> : kFs<"NOFILE">);
+}
+
+}  // namespace
+
+CondValue fs_fileLockShared(FsFile& file) {
+    if (!checkOpen(file).ok()) return file.lastStatus;
+    if (file.handle.lockForReading()) return finish(file, kFs<"LOCKED">);
+    return stillNamed(file);
+}
+
 CondValue fs_fileLock(FsFile& file) {
     if (!checkOpen(file).ok()) return file.lastStatus;
     if (file.handle.lockForWriting()) return finish(file, kFs<"LOCKED">);
-    // The last holder may have removed the name just before it let go, and another file may have it by now.
-    const std::optional<FileId> id = file.handle.id();
-    return finish(file, id && id == path_id(fs_fileGetPath(file)) ? kFs<"SUCCESS"> : kFs<"NOFILE">);
+    return stillNamed(file);
 }
 
 CondValue fs_fileHoldForWriting(FsFile& file) {

@@ -72,6 +72,9 @@ std::optional<FileFacts> fs_fileFacts(const FsFile& file);
 // another has it; NOFILE when the name no longer leads to this file, so that the lock keeps nobody away.
 [[nodiscard]] CondValue fs_fileLock(FsFile& file);
 
+// As fs_fileLock, but the lock is one that any number of processes may share: LOCKED only when one holds the other.
+[[nodiscard]] CondValue fs_fileLockShared(FsFile& file);
+
 // Keeps every other writer of the file away, by whatever name or link, in this process or another, until it is closed
 // or lets go: LOCKED, at once, while another holds it. A file open for reading alone holds nothing and needs nothing.
 [[nodiscard]] CondValue fs_fileHoldForWriting(FsFile& file);

@@ -1,6 +1,9 @@
 // What a transcript cannot bring about: a full disk, signals at a chosen moment, and (for the superuser) a file that
 // may not be written.
+#include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include "kez/commands/kez_main.h"
 #include "kez/commands/message_overrides.h"
 #include "kez/elements/design_file.h"
+#include "kez/elements/rollback_file.h"
 #include "kez/support/full_disk.h"
 #include "kez/support/terminal.h"
 #include "platform/faults.h"
@@ -310,10 +314,16 @@ TEST_F(FailureTest, AnOpenUndoesAChangeThatWasStopped) {
     EXPECT_EQ(test::readFile("a.dgn"), stopped);
     EXPECT_TRUE(path_exists("a.dgn-rollback"));
 
+    // Nor does a reader that holds the lock that readers share keep it from being undone: it is no editor.
+    const int reading = ::open("a.dgn-rollback", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reading, 0);
+    ASSERT_EQ(::flock(reading, LOCK_SH | LOCK_NB), 0);
     EXPECT_EQ(run("type 5\n", "", nullptr), 0);
+    ::close(reading);
     const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
     EXPECT_TRUE(printed("KeZ-I-UNDONE: File <" + path + "> held an unfinished change, which has been undone\n"))
         << output;
+    EXPECT_FALSE(printed("INUSE")) << output;
     EXPECT_EQ(test::readFile("a.dgn"), sound);
     EXPECT_FALSE(path_exists("a.dgn-rollback"));
 }
@@ -370,6 +380,51 @@ TEST_F(FailureTest, AStoppedChangeGoesOnlyIntoTheFileThatItsCommandLeft) {
         fs::remove("a.dgn-rollback");
         EXPECT_EQ(run("remove 3\n", "", nullptr), 0) << output;
         EXPECT_NE(test::readFile("a.dgn"), contents);
+    }
+}
+
+// The file grows and the editor is killed before any changed byte reaches it. Another drawing copied over it, whose
+// size is one that the growth allows, is still told from the one that the command left, and is left alone.
+SystemError exitAtTheWriteAfterTheGrowth(StoreStep step) {
+    static bool grown = false;
+    if (step == StoreStep::Resize) grown = true;
+    if (grown && step == StoreStep::Write) std::_Exit(0);
+    return {};
+}
+
+TEST_F(FailureTest, AStoppedGrowthGoesOnlyIntoTheFileThatItsCommandLeft) {
+    const std::string other = [this] {
+        std::string bytes(test::linesDesign(40).chars());
+        bytes.resize(sound.size() + 100, '\0');
+        return bytes;
+    }();
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn-rollback"));
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "another drawing" : "the drawing that the command left");
+        fs::remove("a.dgn-rollback");
+        test::writeFile("a.dgn", sound);
+        const pid_t child = fork();
+        if (child == 0) {
+            FsFile file{.spec = fs_specSplit("a.dgn")};
+            Rollback rollback;
+            const std::array<u8, 3> added{1, 2, 3};
+            fault_setHook(exitAtTheWriteAfterTheGrowth);
+            const bool done = fs_fileOpen(file).ok() && rollback.setEnd(file, sound.size() + 600).ok() &&
+                              rollback.writeAt(file, sound.size(), added).ok() && rollback_commit(rollback, file).ok();
+            std::_Exit(done ? 1 : 2);  // the write was never reached
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_EQ(test::readFile("a.dgn").size(), sound.size() + 600);
+        if (replaced) test::writeFile("a.dgn", other);
+
+        EXPECT_EQ(run("type 1\n", "", nullptr), 0);
+        EXPECT_EQ(printed("KeZ-W-STALEROLLBACK: File <" + path + "> would undo a change of another file that lay " +
+                          "here, and is left alone; delete it to change this file\n"),
+                  replaced)
+            << output;
+        EXPECT_EQ(test::readFile("a.dgn"), replaced ? other : sound);
     }
 }
 
@@ -459,6 +514,42 @@ TEST_F(FailureTest, ARollbackFileIsPutBackOnlyWhenAllWhoCouldHaveWrittenItMayWri
             EXPECT_EQ(test::readFile("a.dgn"), stopped);
         }
     }
+}
+
+// A spent rollback file that another user left in a sticky folder cannot be removed, and a change that needs its name
+// fails and names it, as it names any other file in the way.
+TEST_F(FailureTest, ASpentRollbackFileThatCannotBeRemovedIsNamed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser, to act as another user";
+    const passwd* entry = ::getpwnam("nobody");
+    if (!entry) GTEST_SKIP() << "needs the user nobody";
+    const uid_t user = entry->pw_uid;
+    const gid_t group = entry->pw_gid;
+    ASSERT_EQ(::chmod(".", 01777), 0);
+    removeWithoutEnding(5);
+    std::string retired = test::readFile("a.dgn-rollback");  // as the command's end leaves it before it goes
+    const ul32 stage{static_cast<u32>(rollback_file::Stage::Retired)};
+    std::ranges::copy(bytesOf(stage), retired.begin() + offsetof(rollback_file::Header, stage));
+    test::writeFile("a.dgn-rollback", retired);
+    const std::string changed = test::readFile("a.dgn");
+    ASSERT_EQ(::chown("a.dgn", user, group), 0);
+    ASSERT_EQ(::chmod("a.dgn", 0666), 0);  // so that its user may open the rollback file, which anyone may write
+    ASSERT_EQ(::chmod("a.dgn-rollback", 0666), 0);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0) _exit(2);
+        const int status = run("remove 4\n", "", nullptr);
+        test::writeFile("said", output);
+        _exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    output = test::readFile("said");
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_TRUE(printed("DGN-E-NOTROLLBACK: File <" + fs_specFullPath(fs_specSplit("a.dgn-rollback")) + ">")) << output;
+    EXPECT_EQ(test::readFile("a.dgn"), changed);
+    EXPECT_TRUE(path_exists("a.dgn-rollback"));
 }
 
 // While another user moves files in and out of the rollback file's name, an open finds one there or none, and never

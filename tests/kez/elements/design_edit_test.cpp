@@ -271,8 +271,9 @@ TEST(SizeChanges, ThatTheCommandReadsStayWithTheirElementUntilItIsDone) {
     EXPECT_EQ(file.current.size(), 100u);
     ASSERT_TRUE(designFile_reloadFrom(file, 4).ok());
     EXPECT_EQ(file.current.size(), 100u) << "a new reading lost the change that waits";
+    EXPECT_EQ(ElementContext(file.current).joinedPlan(), nullptr) << "a copy joins the changes of the current element";
     ASSERT_TRUE(design.modify(4, {.field = ModifyField::Level, .number = 9}));
-    EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+    EXPECT_TRUE(gathered.endChangesOf(file.current).ok());
     EXPECT_EQ(file.current.size(), 52u);
     EXPECT_TRUE(design.saved().bytes == smallDesign().bytes) << "changed before apply";
 
@@ -291,9 +292,9 @@ TEST(SizeChanges, OfAnElementWrittenAgainThatIsRefusedKeepItsChangeBefore) {
     SizeChanges gathered(file, SizeChanges::Reads::AsChanged);
     EXPECT_TRUE(design.modify(6, lengthOf(24 + 8)));
     EXPECT_FALSE(design.modify(6, lengthOf(24 + 40)));
-    EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+    EXPECT_TRUE(gathered.endChangesOf(file.current).ok());
     EXPECT_TRUE(design.modify(7, lengthOf(24 + 8)));
-    EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+    EXPECT_TRUE(gathered.endChangesOf(file.current).ok());
     EXPECT_TRUE(gathered.apply().ok());
 
     OpenDesign check(design.saved());
@@ -330,17 +331,17 @@ TEST(SizeChanges, OfAnElementWrittenAgainComeToWhatItsLastBytesMakeAlone) {
             SizeChanges gathered(file, SizeChanges::Reads::AsChanged);
             if (before != 0) {
                 EXPECT_TRUE(design.modify(before, lengthOf(60)));
-                EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+                EXPECT_TRUE(gathered.endChangesOf(file.current).ok());
             }
             if (first != 0) {
                 EXPECT_TRUE(design.modify(number, lengthOf(first)));
             }
             design.at(number);
             EXPECT_TRUE(designFile_replaceCurrent(file, bytes).ok());
-            EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+            EXPECT_TRUE(gathered.endChangesOf(file.current).ok());
             if (behind != 0) {
                 EXPECT_TRUE(design.modify(behind, lengthOf(30)));
-                EXPECT_TRUE(designFile_endChangesOf(file.current).ok());
+                EXPECT_TRUE(gathered.endChangesOf(file.current).ok());
             }
             EXPECT_TRUE(gathered.apply().ok());
             return design.saved().bytes;

@@ -115,8 +115,8 @@ std::string OpenDesign::verifyAll() {
 
 u32 OpenDesign::repairAll() {
     u32 changed = 0;
-    RepairRun run(file_, [&changed](u32, RepairRun::Turn turn) { changed += turn == RepairRun::Turn::First; });
     SizeChanges resized(file_, SizeChanges::Reads::AsChanged);
+    RepairRun run(file_, resized, [&changed](u32, RepairRun::Turn turn) { changed += turn == RepairRun::Turn::First; });
     forEachElement(file_, [&run](const ElementContext& element) { run.repairCurrent(element.number()); });
     EXPECT_TRUE(resized.apply().ok());
     run.finish();

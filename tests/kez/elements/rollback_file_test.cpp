@@ -56,20 +56,27 @@ std::string rollbackFile(const Command& command, u32 cutTo) {
     return file;
 }
 
-std::vector<Piece> piecesOf(const std::string& rollback) {
+// The rollback file, open for reading.
+FsFile openedRollback(const std::string& rollback) {
     writeFile("r", rollback);
     FsFile file{.spec = fs_specSplit("r"), .readOnly = true};
     EXPECT_TRUE(fs_fileOpen(file).ok());
-    const kez::Outcome<std::vector<Piece>> pieces = readPieces(file, headerFor(kSalt, kOldSize, {}));
-    EXPECT_TRUE(pieces.ok());
-    return pieces.value;
+    return file;
 }
 
-bool isLeft(const std::string& design, const std::vector<Piece>& pieces) {
+size_t piecesIn(const std::string& rollback) {
+    FsFile file = openedRollback(rollback);
+    size_t count = 0;
+    EXPECT_TRUE(forEachPiece(file, headerFor(kSalt, kOldSize, {}), [&](const Piece&) { return ++count > 0; }).ok());
+    return count;
+}
+
+bool isLeft(const std::string& design, const std::string& rollback) {
+    FsFile file = openedRollback(rollback);
     writeFile("d", design);
-    FsFile file{.spec = fs_specSplit("d"), .readOnly = true};
-    EXPECT_TRUE(fs_fileOpen(file).ok());
-    const kez::Outcome<bool> left = isLeftByCommand(file, kOldSize, pieces);
+    FsFile opened{.spec = fs_specSplit("d"), .readOnly = true};
+    EXPECT_TRUE(fs_fileOpen(opened).ok());
+    const kez::Outcome<bool> left = isLeftByCommand(opened, file, headerFor(kSalt, kOldSize, {}));
     EXPECT_TRUE(left.ok());
     return left.value;
 }
@@ -80,8 +87,8 @@ bool isLeft(const std::string& design, const std::vector<Piece>& pieces) {
 TEST(RollbackFile, TellsTheFileThatItsCommandLeftFromAnother) {
     ScratchFolder folder;
     const Command command;
-    const std::vector<Piece> pieces = piecesOf(rollbackFile(command, 1500));
-    ASSERT_EQ(pieces.size(), 7u);
+    const std::string rollback = rollbackFile(command, 1500);
+    ASSERT_EQ(piecesIn(rollback), 7u);
 
     const auto with = [](std::string bytes, u32 offset, std::string_view text) {
         return bytes.replace(offset, text.size(), text);
@@ -100,10 +107,14 @@ TEST(RollbackFile, TellsTheFileThatItsCommandLeftFromAnother) {
         {"with bytes that the command never wrote", with(command.written, 1000, "ABCE"), false},
         {"with bytes changed that it cut off", with(command.old, 1800, "x"), false},
         {"cut elsewhere", command.rewritten.substr(0, 1600), false},
+        {"grown back by an undo that stopped before the bytes past the cut",
+         command.rewritten.substr(0, 1500) + std::string(kOldSize - 1500, '\0'), true},
+        {"grown back with one of them put back", with(command.rewritten, 1536, std::string(512, '\0')), true},
+        {"grown back with other bytes", command.rewritten.substr(0, 1500) + std::string(kOldSize - 1500, 'x'), false},
         {"longer", command.old + "more", false},
         {"another file", std::string(kOldSize, 'x'), false},
     };
-    for (const auto& [what, design, left] : cases) EXPECT_EQ(isLeft(design, pieces), left) << what;
+    for (const auto& [what, design, left] : cases) EXPECT_EQ(isLeft(design, rollback), left) << what;
 }
 
 // A batch that was cut short, or fails its check, was written after the last sync, and it and all that follow count for
@@ -131,7 +142,7 @@ TEST(RollbackFile, ReadsTheSoundBatchesOnly) {
         {"with a byte of the second batch changed", flipped, 3},
         {"with a batch of an unfitting piece", unfitting, 3},
     };
-    for (const auto& [what, rollback, count] : cases) EXPECT_EQ(piecesOf(rollback).size(), count) << what;
+    for (const auto& [what, rollback, count] : cases) EXPECT_EQ(piecesIn(rollback), count) << what;
 }
 
 }  // namespace
