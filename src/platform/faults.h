@@ -10,7 +10,7 @@
 
 namespace qrx {
 
-enum class StoreStep { Create, Write, Resize, Sync, Close, Rename, Remove };
+enum class StoreStep { Create, Write, Resize, Sync, Close, Rename, Remove, Link };
 
 // Answers the error with which the step is to fail, or none to let it happen.
 using FaultHook = SystemError (*)(StoreStep);
@@ -25,7 +25,8 @@ void fault_setReadHook(ReadFaultHook hook);
 SystemError fault_beforeRead(int descriptor);
 
 // What a step that stores has done, for tests that work out what a power cut at each moment could leave. A removal
-// names its path; the other steps name the open file that they changed.
+// names its path, and a link both the path and the open file that it names; the other steps name the open file that
+// they changed.
 struct StoreEvent {
     StoreStep step;
     int descriptor = -1;

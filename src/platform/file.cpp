@@ -1,6 +1,8 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,8 @@ constexpr mode_t kPermissionBits = 0777;
 constexpr int kUniqueNameTries = 1000;
 constexpr size_t kMaxWholeFile = std::numeric_limits<i32>::max();
 constexpr size_t kFirstReadOfUnknownSize = 4096;
+constexpr size_t kUserRecordRoom = 16384;  // for the texts of one user's record
+constexpr size_t kMostGroups = 64;         // that a user is first asked for
 
 SystemError outcomeOf(long result) { return result < 0 ? SystemError::last() : SystemError{}; }
 
@@ -104,6 +108,23 @@ void dropCarriageReturns(std::string& text) {
     text.resize(kept);
 }
 
+// Whether the user belongs to the group, as the user database says: by the primary group or as a member.
+bool isMember(u32 user, u32 group) {
+    std::vector<char> buffer(kUserRecordRoom);
+    struct passwd record {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(user, &record, buffer.data(), buffer.size(), &found) != 0 || !found) return false;
+    if (found->pw_gid == group) return true;
+    std::vector<gid_t> groups(kMostGroups);
+    int count = static_cast<int>(groups.size());
+    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<size_t>(count));
+        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) return false;
+    }
+    groups.resize(static_cast<size_t>(count));
+    return std::ranges::find(groups, group) != groups.end();
+}
+
 // Sets or clears a lock of the whole file that the open file description holds.
 SystemError lockWhole(int descriptor, short type) {
     struct flock whole {};
@@ -146,19 +167,47 @@ SystemError File::open(std::string_view path, OpenMode mode) {
     return {};
 }
 
-SystemError File::createLike(std::string_view path, const File& model) {
+SystemError File::createLike(std::string_view path, const File& model, std::span<const u8> first) {
     *this = File();
     const auto facts = statusOf(model.descriptor_);
     if (!facts) return SystemError::last();
     if (SystemError fault = fault_before(StoreStep::Create)) return fault;
-    const mode_t permissions = facts->st_mode & kPermissionBits;
-    descriptor_ = awayFromStandardStreams(
-        ::open(path_native(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, permissions));
-    if (!isOpen()) return SystemError::last();
-    if (::fchown(descriptor_, facts->st_uid, facts->st_gid) != 0) {
-        static_cast<void>(outcomeOf(::fchown(descriptor_, static_cast<uid_t>(-1), facts->st_gid)));
+    mode_t permissions = facts->st_mode & kPermissionBits;
+    const std::string native = path_native(path);
+    const std::string folder = path_native(path_directory(path).empty() ? "." : path_directory(path));
+    // A file without a name can be linked to one through its entry in /proc.
+    if (::access("/proc/self/fd", F_OK) == 0) {
+        descriptor_ = awayFromStandardStreams(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissions));
+        if (!isOpen() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return SystemError::last();
     }
-    return outcomeOf(::fchmod(descriptor_, permissions));  // the umask may have taken bits; none were added
+    const bool unnamed = isOpen();
+    if (!unnamed) {
+        descriptor_ = awayFromStandardStreams(
+            ::open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, permissions));
+        if (!isOpen()) return SystemError::last();
+    }
+
+    if (::fchown(descriptor_, facts->st_uid, facts->st_gid) != 0 &&
+        ::fchown(descriptor_, static_cast<uid_t>(-1), facts->st_gid) != 0) {
+        permissions &= ~mode_t{S_IRWXG};
+    }
+    SystemError error = outcomeOf(::fchmod(descriptor_, permissions));  // the umask may have taken bits
+    if (!error) error = writeAt(0, first).error;
+    if (!error) error = sync();
+    if (!error && unnamed) error = linkAs(native);
+    if (error) {
+        if (!unnamed) static_cast<void>(::unlink(native.c_str()));
+        *this = File();
+    }
+    return error;
+}
+
+SystemError File::linkAs(const std::string& native) {
+    if (SystemError fault = fault_before(StoreStep::Link)) return fault;
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
+    const SystemError error = outcomeOf(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, native.c_str(), AT_SYMLINK_FOLLOW));
+    if (!error) fault_watch({.step = StoreStep::Link, .descriptor = descriptor_, .path = native});
+    return error;
 }
 
 SystemError File::openUnique(std::string_view stem, std::string& path) {
@@ -271,6 +320,7 @@ std::optional<FileFacts> File::facts() const {
     if (!status) return std::nullopt;
     return FileFacts{.id = {status->st_dev, status->st_ino},
                      .owner = status->st_uid,
+                     .group = status->st_gid,
                      .permissions = static_cast<u32>(status->st_mode & kPermissionBits),
                      .isRegular = S_ISREG(status->st_mode)};
 }
@@ -309,6 +359,18 @@ SystemError File::copyPermissionsFrom(std::string_view path) {
         static_cast<void>(outcomeOf(::fchown(descriptor_, static_cast<uid_t>(-1), model.st_gid)));
     }
     return outcomeOf(::fchmod(descriptor_, model.st_mode & kPermissionBits));
+}
+
+bool file_userMayWrite(const FileFacts& file, u32 user) {
+    if (user == 0 || user == file.owner) return true;
+    return isMember(user, file.group) ? (file.permissions & S_IWGRP) != 0 : (file.permissions & S_IWOTH) != 0;
+}
+
+bool file_writersMayWrite(const FileFacts& written, const FileFacts& file) {
+    const bool everyone = (file.permissions & S_IWGRP) != 0 && (file.permissions & S_IWOTH) != 0;
+    const bool itsGroup = everyone || (written.group == file.group && (file.permissions & S_IWGRP) != 0);
+    return file_userMayWrite(file, written.owner) && ((written.permissions & S_IWGRP) == 0 || itsGroup) &&
+           ((written.permissions & S_IWOTH) == 0 || everyone);
 }
 
 SystemError file_readBytes(std::string_view path, std::vector<u8>& bytes) { return readWhole(path, bytes); }

@@ -27,9 +27,18 @@ enum class OpenMode {
 struct FileFacts {
     FileId id;
     u32 owner = 0;
+    u32 group = 0;
     u32 permissions = 0;  // the nine bits of read, write and run
     bool isRegular = false;
 };
+
+// Whether the user may write the file: the superuser and the owner, who may change the bits, always; a member of the
+// file's group when its bits let the group write, anyone else when they let others write.
+bool file_userMayWrite(const FileFacts& file, u32 user);
+
+// Whether everyone whom the bits of `written` let write it may write `file` too, so that nobody could have put into
+// `written` what they may not put into `file`.
+bool file_writersMayWrite(const FileFacts& written, const FileFacts& file);
 
 // How far a read or write came. A read that stops short without an error has met the end of the file.
 struct [[nodiscard]] Transfer {
@@ -48,8 +57,11 @@ public:
     SystemError open(std::string_view path, OpenMode mode);
 
     // Creates a file of a name that no file has, never through a symbolic link, with the permission bits and, where
-    // that is allowed, the owner of the open model, so that it is never more readable than the model.
-    SystemError createLike(std::string_view path, const File& model);
+    // that is allowed, the owner and group of the open model; without the model's group it gets no group bits, so that
+    // it is never more readable than the model. The name appears only once `first` is on the disk in it, so that no
+    // crash leaves the name to an empty file, where the file system can make a file without a name; elsewhere a file
+    // that was made and could not be given `first` is removed.
+    SystemError createLike(std::string_view path, const File& model, std::span<const u8> first);
 
     // Creates a file whose name is `stem` and a few characters that make it new, and leaves that name in `path`.
     SystemError openUnique(std::string_view stem, std::string& path);
@@ -101,6 +113,8 @@ public:
     SystemError copyPermissionsFrom(std::string_view path);
 
 private:
+    SystemError linkAs(const std::string& native);  // gives a file that was made without a name its first one
+
     int descriptor_ = -1;
     bool written_ = false;  // only then can closing lose anything
 };

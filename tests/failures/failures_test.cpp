@@ -225,6 +225,42 @@ TEST_F(Failures, TheEditorReportsEveryFailedStepAndLosesNoFile) {
     }
 }
 
+// An output file that is appended to is all or nothing per command too. The elements go in several writes, and a kill
+// at any step leaves the old output file or the new one, once it is opened for appending again, which says when it
+// has undone a stopped write.
+TEST_F(Failures, AKilledAppendLeavesTheOldOutputOrTheNew) {
+    const std::string source(linesDesign(20000).chars());
+    before = {{"a.dgn", source}, {"more.ext", source}, {"a.kez", "open/append more\nwrite whole\nexit\n"}};
+    restore(before);
+    clean = Mishap::during(kez::kez_main, {"a.dgn", "@a.kez"}, kNever);
+    ASSERT_EQ(clean.status, 0) << clean.output;
+    after = snapshot();
+    ASSERT_GT(after["more.ext"].size(), source.size());
+    int undone = 0;
+    for (int step = 0, steps = Mishap::stepsSeen; step < steps; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        restore(before);
+        const pid_t child = fork();
+        if (child == 0) _exit(Mishap::during(kez::kez_main, {"a.dgn", "@a.kez"}, step, SIGKILL).status);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+
+        writeFile("b.kez", "open/append more\nexit\n");
+        const Outcome reopened = runProgram(kez::kez_main, {"a.dgn", "@b.kez"});
+        fs::remove("b.kez");
+        EXPECT_EQ(reopened.status, 0) << reopened.output;
+        const Files left = snapshot();
+        EXPECT_EQ(left.size(), before.size()) << "a rollback file stays";
+        EXPECT_TRUE(holds(before, *left.find("more.ext")) || holds(after, *left.find("more.ext")));
+        if (reopened.output.find("KeZ-I-UNDONE: File <") != std::string::npos) {
+            EXPECT_TRUE(holds(before, *left.find("more.ext")));
+            ++undone;
+        }
+    }
+    EXPECT_GT(undone, 0);
+}
+
 // A command that changes the design file is all or nothing. Whichever step fails, the design file is the
 // old one, unless the command had ended; whichever step is killed, the next open makes it the old one or the new one.
 class EditorFailures : public Failures {
@@ -440,9 +476,20 @@ std::string nameOf(const StoreEvent& event) {
     return fs::read_symlink("/proc/self/fd/" + std::to_string(event.descriptor)).filename().string();
 }
 
+// A file that was made without a name keeps the name that the system made up for its descriptor after it is linked,
+// so what was stored under that is the linked name's.
 void record(const StoreEvent& event) {
-    const std::string name = nameOf(event);
-    if (name != "a.dgn" && name != "a.dgn-rollback") return;
+    static std::map<std::string, std::string> linked;
+    if (recorded.empty()) linked.clear();
+    const std::string seen = nameOf(event);
+    if (event.step == StoreStep::Link) {
+        linked[seen] = fs::path(event.path).filename().string();
+        for (Stored& stored : recorded) {
+            if (stored.name == seen) stored.name = linked[seen];
+        }
+    }
+    const std::string name = linked.contains(seen) ? linked[seen] : seen;
+    if (name != "a.dgn" && name != "a.dgn-rollback" && !name.starts_with('#')) return;
     recorded.push_back({event.step, name, event.offset, std::string(ByteView(event.bytes).chars())});
 }
 
@@ -475,11 +522,14 @@ struct AfterCut {
 
     AfterCut(std::string_view name, std::string_view initial, size_t count, Kept kept)
         : exists(!initial.empty()), contents(initial) {
+        // A file that was made without a name has one from its link on.
+        const bool linked = std::ranges::any_of(
+            recorded, [&](const Stored& stored) { return stored.name == name && stored.step == StoreStep::Link; });
         std::vector<const Stored*> pending;
         for (size_t i = 0; i < count; ++i) {
             const Stored& stored = recorded[i];
             if (stored.name != name) continue;
-            exists = true;
+            exists |= !linked || stored.step == StoreStep::Link;
             if (stored.step == StoreStep::Remove) removed = true;
             if (stored.step == StoreStep::Write || stored.step == StoreStep::Resize) pending.push_back(&stored);
             if (stored.step != StoreStep::Sync) continue;

@@ -1,5 +1,7 @@
 #include "kez/commands/edited_file.h"
 
+#include <utility>
+
 #include "kez/commands/editor_messages.h"
 #include "kez/commands/reports.h"
 #include "kez/support/progress.h"
@@ -10,28 +12,34 @@ namespace {
 
 constexpr size_t kBannerIndent = 18;
 
-// `inUse` tells whether another writer holds the file.
-CondValue openForWritingOrReading(EditedFile& file, bool& inUse) {
+// Why the file could not be opened for writing, if it could not: `refused`, and what that open found beside it.
+CondValue openForWritingOrReading(EditedFile& file, CondValue& refused, Recovery& found) {
     FsFile& data = designFile_fsFile(file.design);
     data.spec = file.spec;
-    const CondValue status = designFile_open(file.design);
-    const bool notUndone = !status.ok() && file.design.recovery == Recovery::Failed;
+    refused = designFile_open(file.design);
+    found = file.design.recovery;
+    const bool notUndone = !refused.ok() && found == Recovery::Failed;
     if (notUndone) {
         // What the file holds can still be read; an open for writing undoes the change once it can.
         msgFac_signal(kKez<"NOTUNDONE">, fs_specFullPath(file.spec));
-        msgFac_signal(status);
+        msgFac_signal(refused);
     }
-    if (!notUndone && status != kFs<"NOACCESS"> && status != kFs<"LOCKED">) return status;
-    inUse =
-        status == kFs<"LOCKED"> && file.design.recovery != Recovery::Suspect && file.design.recovery != Recovery::Stale;
+    const bool readable = notUndone || refused == kFs<"NOACCESS"> || refused == kFs<"LOCKED"> ||
+                          refused == kDgn<"BUSY"> || refused == kDgn<"SUSPECTROLLBACK">;
+    if (!readable) return std::exchange(refused, kSuccess);
     data.readOnly = true;
     const CondValue reopened = designFile_open(file.design);
     if (reopened.ok()) msgFac_signal(kKez<"OPENREAD">, fs_specFullPath(file.spec));
     return reopened;
 }
 
-void reportRecovery(DesignFile& design, bool inUse, const std::string& path) {
-    switch (design.recovery) {
+// What kept the file from being opened for writing is told, also when it has gone by the time it was opened for
+// reading.
+void reportRecovery(DesignFile& design, CondValue refused, Recovery found, const std::string& path) {
+    const bool gone = design.recovery != Recovery::Suspect && design.recovery != Recovery::Stale;
+    const Recovery recovery = refused == kDgn<"SUSPECTROLLBACK"> && gone ? found : design.recovery;
+    bool inUse = refused == kFs<"LOCKED"> || refused == kDgn<"BUSY">;
+    switch (recovery) {
     case Recovery::None:
     case Recovery::Foreign: break;  // a change that needs the name says so
     case Recovery::Suspect: msgFac_signal(kKez<"ALIENROLLBACK">, rollback_pathOf(designFile_fsFile(design))); break;
@@ -54,9 +62,10 @@ std::unique_ptr<EditedFile> kez_openEditedFile(const FsSpec& spec) {
     }
     auto file = std::make_unique<EditedFile>();
     file->spec = spec;
-    bool inUse = false;
-    const CondValue status = openForWritingOrReading(*file, inUse);
-    reportRecovery(file->design, inUse, path);
+    CondValue refused = kSuccess;
+    Recovery found = Recovery::None;
+    const CondValue status = openForWritingOrReading(*file, refused, found);
+    reportRecovery(file->design, refused, found, path);
     if (!status.ok()) {
         kez_reportOpenError(path, status);
         return nullptr;

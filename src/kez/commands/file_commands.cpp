@@ -78,13 +78,13 @@ std::optional<OutputFile> createOutput(Editor& editor, const FsSpec& spec) {
     return checkWritten(editor, created.status) ? std::optional(std::move(created.value)) : std::nullopt;
 }
 
-// A file that is refused leaves the open one open.
+// A file that is refused leaves the open one open. The open one is whole on the disk between commands, so it is
+// closed first when it is the file to append to, which it would otherwise keep away as it keeps every other writer.
 std::optional<OutputFile> appendToOutput(Editor& editor, const FsSpec& spec) {
+    if (editor.output && fs_specSameFile(spec, editor.output->block.file.spec)) cmd_close(editor);
     Outcome<OutputFile> opened = cmd_appendOutputFile(editor.file->design, spec);
-    if (!opened.ok()) {
-        msgFac_signal(opened.status);
-        return std::nullopt;
-    }
+    if (opened.value.recovery == Recovery::Undone) msgFac_signal(kKez<"UNDONE">, fs_specFullPath(spec));
+    if (!checkWritten(editor, opened.status)) return std::nullopt;
     cmd_close(editor);
     return std::move(opened.value);
 }
@@ -148,16 +148,22 @@ void cmd_write(Editor& editor, const Selection& selection) {
         return;
     }
     Tally written(kKez<"WRITTEN">, kKez<"WRITETOTAL">);
+    CondValue failure = kSuccess;  // to store: the command leaves the file as it found it
     const CondValue ending = search_forEach(*editor.file, selection, Purpose::Look, [&](const ElementContext& element) {
         if (element.isEndOfDesign()) return kSuccess;
         const CondValue status = cmd_writeOutputElement(*editor.output, element);
         if (status.ok()) {
             written.add(element.number());
         } else if (status != kFs<"EOF">) {
-            editor.writeFailed = true;
+            failure = status;
         }
         return status;
     });
+    if (!failure.ok()) {
+        cmd_undoOutputFile(*editor.output);
+        checkWritten(editor, failure);
+        return;
+    }
     if (checkWritten(editor, cmd_flushOutputFile(*editor.output))) {
         search_end(*editor.file, ending);
         written.printTotalApart();

@@ -34,6 +34,7 @@ CondValue survey(OutputFile& output) {
     DesignFile target;
     designFile_fsFile(target).spec = output.block.file.spec;
     CondValue status = designFile_open(target);
+    output.recovery = target.recovery;
     if (status.ok()) status = designFile_rewind(target);
     if (status.ok() && designFile_isCellLibrary(target) != output.isCellLibrary) return kDgn<"ETYPFTYP">;
     if (status.ok() && target.header.is3d != output.is3d) return kDgn<"ETYPDIM">;
@@ -47,13 +48,27 @@ CondValue survey(OutputFile& output) {
     return status == kDgn<"EOD"> ? kSuccess : status;
 }
 
+// What a stopped command left beside a file that is about to be emptied is put back first, or it would later be put
+// into the new contents. A rollback file that may not be put back keeps the file from being written.
+CondValue recoverBeforeEmptying(FsFile& file) {
+    CondValue status;
+    switch (rollback_recover(file, status)) {
+    case Recovery::Busy: return kDgn<"BUSY">;
+    case Recovery::Suspect:
+    case Recovery::Stale: return kDgn<"SUSPECTROLLBACK">;
+    default: return status;
+    }
+}
+
 // An output file is written for as long as it is open, so it keeps other writers away as the design file does. A file
 // that another editor has open for writing is neither emptied nor written.
 CondValue openHeld(OutputFile& output, bool emptied) {
     FsFile& file = output.block.file;
     CondValue status = emptied ? fs_fileOpenOrCreate(file) : fs_blockOpen(output.block);
     if (status.ok()) status = fs_fileHoldForWriting(file);
+    if (status.ok() && emptied) status = recoverBeforeEmptying(file);
     if (status.ok() && emptied) status = fs_fileSetEnd(file, 0);
+    if (status.ok()) rollback_attach(*output.rollback, output.block);
     // The failure that stopped the open is answered: nothing has been written that a close could lose.
     if (!status.ok()) static_cast<void>(fs_fileClose(file));
     return status;
@@ -78,20 +93,14 @@ CondValue putHeaderElements(OutputFile& output, DesignFile& source) {
     return kSuccess;
 }
 
+// The marker and the elements before it reach the disk together, and then the rollback file goes.
 CondValue storeWithMarker(OutputFile& output) {
     OutputContents& contents = output.contents;
     contents.fileSize = std::max(contents.fileSize, contents.end + kWordSize);
-    const CondValue status = fs_blockPut(output.block, contents.end, bytesOf(ul16(kEndOfDesignWord)));
-    return status.ok() ? fs_blockFlush(output.block) : status;
-}
-
-// This needs no room, so a full disk does not leave the file without its marker. Opening it anew drops what waits in
-// the window. The failure that has led here is the one to report.
-void takeBackUnflushed(OutputFile& output) {
-    output.contents = output.flushed;
-    if (openHeld(output, false).ok() && storeWithMarker(output).ok()) {
-        static_cast<void>(fs_blockSetEnd(output.block, output.contents.fileSize));
-    }
+    CondValue status = fs_blockPut(output.block, contents.end, bytesOf(ul16(kEndOfDesignWord)));
+    if (status.ok()) status = fs_blockFlush(output.block);
+    if (status.ok()) status = fs_blockTakeWriteBackFailure(output.block);
+    return status.ok() ? rollback_commit(*output.rollback, output.block.file) : status;
 }
 
 }  // namespace
@@ -128,10 +137,24 @@ CondValue cmd_flushOutputFile(OutputFile& output) {
     const CondValue status = storeWithMarker(output);
     if (status.ok()) {
         output.flushed = output.contents;
+        rollback_finish(*output.rollback);
     } else {
-        takeBackUnflushed(output);
+        cmd_undoOutputFile(output);
     }
     return status;
+}
+
+void cmd_undoOutputFile(OutputFile& output) {
+    output.contents = output.flushed;
+    static_cast<void>(fs_blockTakeWriteBackFailure(output.block));  // the command's, which has been reported
+    fs_blockClearDirty(output.block);
+    static_cast<void>(fs_blockUnload(output.block));  // writes nothing back: nothing in it is changed
+    rollback_undo(*output.rollback, output.block.file);
+    if (output.rollback->state() == Rollback::State::Stranded) {
+        const std::string path = fs_fileGetPath(output.block.file);
+        msgFac_signal(output.rollback->undoIsLeft() ? kDgn<"UNDOFAILED"> : kDgn<"CHANGESTAYS">, path);
+    }
+    rollback_finish(*output.rollback);
 }
 
 CondValue cmd_closeOutputFile(OutputFile& output) { return fs_blockClose(output.block); }

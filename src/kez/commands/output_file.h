@@ -1,5 +1,9 @@
 // The output design file, into which `write` copies elements. Between two commands it is whole on disk, marker and all.
+// A command that writes into it is all or nothing, as one that changes the design file is: its changes go through a
+// rollback (rollback.h), so that a kill leaves what it overwrote beside the file for the next writable open.
 #pragma once
+
+#include <memory>
 
 #include "kez/elements/design_file.h"
 
@@ -19,7 +23,9 @@ struct OutputFile {
     bool is3d = false;
     bool isCellLibrary = false;
     OutputContents contents;
-    OutputContents flushed;  // what is known to be on the disk
+    OutputContents flushed;              // what is known to be on the disk
+    Recovery recovery = Recovery::None;  // what the open for appending found of a write that had been stopped
+    std::unique_ptr<Rollback> rollback = std::make_unique<Rollback>();  // between the window and the file
 };
 
 // Creates or empties a file of the source's kind and dimension, and gives it the elements with which the source begins.
@@ -32,9 +38,12 @@ Outcome<OutputFile> cmd_appendOutputFile(const DesignFile& source, const FsSpec&
 // end of its file cuts off.
 CondValue cmd_writeOutputElement(OutputFile& output, const ElementContext& element);
 
-// Puts the marker behind the last element and writes everything out. When that fails the file goes back to what it held
-// after the last flush.
+// Ends a command: puts the marker behind the last element and writes everything out. When that fails the file goes back
+// to what it held after the last flush.
 CondValue cmd_flushOutputFile(OutputFile& output);
+
+// Ends a command that failed: the file goes back to what it held after the last flush.
+void cmd_undoOutputFile(OutputFile& output);
 
 CondValue cmd_closeOutputFile(OutputFile& output);
 

@@ -102,9 +102,9 @@ CondValue designFile_open(DesignFile& file) {
     }
     CondValue recovered;
     file.recovery = rollback_recover(designFile_fsFile(file), recovered);
-    const bool mayNotWrite =
-        file.recovery == Recovery::Busy || file.recovery == Recovery::Suspect || file.recovery == Recovery::Stale;
-    if (mayNotWrite && !designFile_isReadOnly(file)) recovered = kFs<"LOCKED">;
+    const bool mayNotApply = file.recovery == Recovery::Suspect || file.recovery == Recovery::Stale;
+    if (!designFile_isReadOnly(file) && file.recovery == Recovery::Busy) recovered = kDgn<"BUSY">;
+    if (!designFile_isReadOnly(file) && mayNotApply) recovered = kDgn<"SUSPECTROLLBACK">;
     if (!recovered.ok()) return closeAfter(file, recovered);
 
     const Outcome<u64> size = fs_fileSize(designFile_fsFile(file));

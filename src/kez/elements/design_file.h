@@ -67,9 +67,9 @@ inline int designFile_dimension(const DesignFile& file) { return static_cast<int
 
 // Reads nothing yet: no element is current until the first rewind. First, though, it takes back the change of a
 // command that was stopped, if the file is open for writing (see rollback.h and `recovery`). Open for writing, it keeps
-// every other writer away until it is closed. LOCKED, with the file closed, when another editor has it open for
-// writing or is in the middle of a command, or when a rollback file lies beside it that may not touch it: it can then
-// be opened only for reading.
+// every other writer away until it is closed. With the file closed, it can then be opened only for reading: LOCKED when
+// another editor has it open for writing, BUSY when another is in the middle of a command on it, SUSPECTROLLBACK when
+// a file lies in its rollback file's place that may not touch it.
 [[nodiscard]] CondValue designFile_open(DesignFile& file);
 [[nodiscard]] CondValue designFile_close(DesignFile& file);
 

@@ -38,6 +38,8 @@ inline constexpr auto kDgnFacility = msgFac_table("DGN", 0x864, {
     {0x86400D2, "NOTROLLBACK", "File <%s> is in the way of the rollback file, and is left as it is"},
     {0x86400DA, "UNDOFAILED", "The change is not undone; the next open of <%s> for writing will undo it"},
     {0x86400E2, "CHANGESTAYS", "The change could not be undone, and stays whole in <%s>"},
+    {0x86400EA, "BUSY", "Another editor is in the middle of a change of the file"},
+    {0x86400F2, "SUSPECTROLLBACK", "The file's rollback file may not undo its changes, so the file may not be written"},
 
     {0x8640641, "GOODELEM", "Good Element: all parameters valid"},
 

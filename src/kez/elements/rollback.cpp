@@ -78,11 +78,11 @@ CondValue Rollback::appendBatches(rollback_file::Batches& batches) {
 
 // Takes the name for a new rollback file. A spent one in the way is removed first; any other file keeps it, and the
 // change fails.
-CondValue Rollback::takeName(const FsFile& design, const std::string& path) {
+CondValue Rollback::takeName(const FsFile& design, const std::string& path, std::span<const u8> first) {
     constexpr int kTries = 2;  // the second after a spent one has been removed
     for (int attempt = 0; attempt < kTries; ++attempt) {
         file_ = {.spec = fs_specSplit(path)};
-        const CondValue status = fs_fileCreateLike(file_, design);
+        const CondValue status = fs_fileCreateLike(file_, design, first);
         if (status != kFs<"EXISTS">) return status;
 
         FsFile present{.spec = fs_specSplit(path)};
@@ -100,17 +100,17 @@ CondValue Rollback::takeName(const FsFile& design, const std::string& path) {
     return kFs<"EXISTS">;
 }
 
-// Makes the rollback file, with its header on the disk, and its name in the folder.
+// Makes the rollback file, with its header on the disk, and its name in the folder. The name appears with the header,
+// so that no crash leaves it to an empty file, which would be the user's.
 CondValue Rollback::createFile(FsFile& design) {
     const std::string path = rollback_pathOf(design);
-    CondValue status = takeName(design, path);
-    const bool made = status.ok();
-    if (status.ok()) status = fs_fileLock(file_);
-    fileEnd_ = 0;
     kept_.clear();
     designId_ = idOf(design);
-    if (status.ok()) status = append(bytesOf(rollback_file::headerFor(salt_, originalSize_, designId_)));
-    if (status.ok()) status = fs_fileSync(file_);
+    const rollback_file::Header header = rollback_file::headerFor(salt_, originalSize_, designId_);
+    fileEnd_ = sizeof header;
+    CondValue status = takeName(design, path, bytesOf(header));
+    const bool made = status.ok();
+    if (status.ok()) status = fs_fileLock(file_);
     if (status.ok()) status = fs_statusFromErrno(path_syncDirectoryOf(path).number);
     if (status.ok()) return status;
     if (made) rollback_file::discard(file_);

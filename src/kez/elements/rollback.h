@@ -70,7 +70,7 @@ private:
     CondValue mayChange(FsFile& design);
     CondValue activate(FsFile& design);
     CondValue createFile(FsFile& design);
-    CondValue takeName(const FsFile& design, const std::string& path);
+    CondValue takeName(const FsFile& design, const std::string& path, std::span<const u8> first);
     CondValue append(std::span<const u8> bytes);
     CondValue appendBatches(rollback_file::Batches& batches);
     Outcome<std::vector<u8>*> holdBlock(FsFile& design, u32 start);
@@ -113,8 +113,11 @@ enum class Recovery {
     Pending,  // the same, but the file is open for reading, so nothing could be written
     Failed,   // the change could not be taken back; the rollback file stays
     Busy,     // another editor is in the middle of a command, and its rollback file is its own
-    Foreign,  // a file that is no rollback file has the name, and stays: a change that needs the name fails
-    Suspect,  // a rollback file that may not be applied: a link, not a regular file, another owner's or another's
+    Foreign,  // a file that is no rollback file, an empty one too, has the name, and stays: a change that needs the
+              // name fails
+    Suspect,  // one that may not be applied: a link, not a regular file, one that someone who may not write the
+              // design file could have written, a stopped command's that this user may not retire, another design
+              // file's
     Stale,    // a rollback file of a command that was stopped on another file that lay at this place, and stays
 };
 

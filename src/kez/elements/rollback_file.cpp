@@ -40,12 +40,14 @@ bool isSound(const Header& header) { return header.magic == kMagic && header.che
 bool isRetired(const Header& header) { return header.stage == static_cast<u32>(Stage::Retired); }
 
 // A file shorter than a header that begins as a new one: the header that was torn as it was first written, before
-// anything of the design file changed.
+// anything of the design file changed, where the file system made the file under its name. An empty file is nobody's
+// header, and is the user's.
 bool isTornNewHeader(std::span<const u8> bytes) {
     const Header header = headerFor(0, 0, {});
     const std::span<const u8> fixed = bytesOf(header).first(offsetof(Header, salt));
     const size_t length = std::min(bytes.size(), fixed.size());
-    return bytes.size() < sizeof header && std::ranges::equal(bytes.first(length), fixed.first(length));
+    return !bytes.empty() && bytes.size() < sizeof header &&
+           std::ranges::equal(bytes.first(length), fixed.first(length));
 }
 
 // ---- Earlier releases ----
@@ -231,16 +233,20 @@ CondValue openLocked(FsFile& file) {
         if (const CondValue locked = fs_fileLock(file); locked != kFs<"NOFILE">) return locked;
         static_cast<void>(fs_fileClose(file));
     }
-    return kFs<"LOCKED">;
+    return kFs<"NOFILE">;
 }
 
 Found classify(FsFile& file, const FsFile& design, Header& header) {
     const std::optional<FileFacts> facts = fs_fileFacts(file);
     const std::optional<FileFacts> designFacts = fs_fileFacts(design);
-    if (!facts || !designFacts || !facts->isRegular || facts->owner != designFacts->owner) return Found::Suspect;
+    // Whoever could have written it must be someone who may write the design file.
+    if (!facts || !designFacts || !facts->isRegular || !file_writersMayWrite(*facts, *designFacts)) {
+        return Found::Suspect;
+    }
     const Outcome<size_t> read = fs_fileReadAt(file, 0, writableBytesOf(header));
     if (!read.ok() && read.status != kFs<"EOF">) return Found::Suspect;  // what it holds is not known
     const std::span<const u8> bytes = bytesOf(header).first(read.value);
+    if (bytes.empty()) return Found::Foreign;  // nobody's header: the name appears only with one
     if (isTornNewHeader(bytes)) return Found::Spent;
     switch (earlierKind(bytes)) {
     case Earlier::Counts: return Found::Suspect;

@@ -102,7 +102,8 @@ void discard(FsFile& file);
 CondValue retire(FsFile& file, bool& marked);
 
 // Opens and locks a file that has the name already. A lock that was taken on a file that its owner had just removed
-// holds nothing, so the name is opened anew; a name that keeps leading elsewhere counts as another's.
+// holds nothing, so the name is opened anew; a name that keeps leading elsewhere holds no file to lock (NOFILE).
+// LOCKED when another holds the lock.
 CondValue openLocked(FsFile& file);
 
 // What an open, locked file of the rollback file's name is to the design file.

@@ -8,11 +8,21 @@ using namespace rollback_file;
 Recovery rollback_recover(FsFile& design, CondValue& status) {
     status = kFs<"SUCCESS">;
     FsFile file{.spec = fs_specSplit(rollback_pathOf(design)), .readOnly = design.readOnly};
-    const CondValue opened = openLocked(file);
+    // No stopped command's rollback file comes or goes while the design file is held, so a name that leads to nothing
+    // that stays there holds nothing to undo. What a later look finds there is met by the next open or change.
+    CondValue opened = openLocked(file);
+    // One that may be read but not written is still told for what it is. A stopped command's cannot be retired, so it
+    // is not put back, or the next open would put it back again over what came since.
+    const bool mayRetire = opened != kFs<"NOACCESS">;
+    if (!mayRetire && !design.readOnly) {
+        file.readOnly = true;
+        opened = openLocked(file);
+    }
+    if (opened == kFs<"NOFILE">) return Recovery::None;
     if (opened == kFs<"LOCKED">) return Recovery::Busy;
-    if (opened == kFs<"NOACCESS">) return Recovery::Suspect;  // a link, even to nothing, or another's unreadable file
+    // A link, even to nothing, a directory, a socket, or another's file that may not be read.
+    if (opened == kFs<"NOACCESS"> || opened == kFs<"ERROR">) return Recovery::Suspect;
     if (!opened.ok()) {
-        if (!fs_fileExists(file).ok()) return Recovery::None;  // its owner has finished with it
         status = opened;
         return design.readOnly ? Recovery::Pending : Recovery::Failed;
     }
@@ -35,6 +45,7 @@ Recovery rollback_recover(FsFile& design, CondValue& status) {
     }
     if (!left.value) return Recovery::Stale;
     if (design.readOnly) return Recovery::Pending;
+    if (!mayRetire) return Recovery::Suspect;
     bool changed = false;
     status = applyPieces(design, header.originalSize, pieces.value, changed);
     bool marked = false;

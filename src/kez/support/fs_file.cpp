@@ -84,10 +84,10 @@ CondValue fs_fileOpenOrCreate(FsFile& file) {
     return openAs(file, OpenMode::Keep);
 }
 
-CondValue fs_fileCreateLike(FsFile& file, const FsFile& model) {
+CondValue fs_fileCreateLike(FsFile& file, const FsFile& model, std::span<const u8> first) {
     file.readOnly = false;
     if (!checkNamed(file).ok()) return file.lastStatus;
-    const SystemError error = file.handle.createLike(fs_specPath(file.spec), model.handle);
+    const SystemError error = file.handle.createLike(fs_specPath(file.spec), model.handle, first);
     return error.number == EEXIST ? finish(file, kFs<"EXISTS">) : finish(file, error);
 }
 

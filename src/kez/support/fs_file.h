@@ -57,9 +57,10 @@ CondValue fs_fileExists(FsFile& file);
 // Opens the file for reading and writing, and creates it when there is none. What it holds stays.
 [[nodiscard]] CondValue fs_fileOpenOrCreate(FsFile& file);
 
-// Creates the file, whose name must be free, never through a symbolic link, with the permission bits and owner of the
-// open model. EXISTS when the name is taken.
-[[nodiscard]] CondValue fs_fileCreateLike(FsFile& file, const FsFile& model);
+// Creates the file, whose name must be free, never through a symbolic link, with the permission bits, owner and group
+// of the open model, and with its first bytes on the disk before the name appears (see File::createLike). EXISTS when
+// the name is taken.
+[[nodiscard]] CondValue fs_fileCreateLike(FsFile& file, const FsFile& model, std::span<const u8> first);
 
 // As fs_fileOpen, but a name that is a symbolic link is not opened (NOACCESS).
 [[nodiscard]] CondValue fs_fileOpenNotLink(FsFile& file);

@@ -1,11 +1,15 @@
 // What a transcript cannot bring about: a full disk, signals at a chosen moment, and (for the superuser) a file that
 // may not be written.
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,23 @@ TEST_F(FailureTest, AFullDiskIsReportedAndNeverCountsAsASuccess) {
         EXPECT_FALSE(printed(success)) << output;
         EXPECT_EQ(test::readFile("a.dgn"), sound) << input;
     }
+}
+
+// A write into the output file that fails in its middle leaves the file as it was, and the next write goes on from
+// there.
+TEST_F(FailureTest, AWriteThatFailsLeavesTheOutputFileAsItWas) {
+    test::writeFile("a.dgn", test::linesDesign(3000).chars());
+    test::writeFile("b.ext", sound);
+    ASSERT_EQ(run("open/append b\nwrite 4\n", "", nullptr), 0) << output;
+    const std::string expected = test::readFile("b.ext");
+    test::writeFile("b.ext", sound);
+    static int resizes = 0;
+    fault_setHook([](StoreStep step) { return SystemError{step == StoreStep::Resize && ++resizes == 2 ? ENOSPC : 0}; });
+    EXPECT_EQ(run("open/append b\nwrite whole\nwrite 4\n", "", nullptr), 1);
+    fault_setHook(nullptr);
+    EXPECT_TRUE(printed("KeZ> FS-E-DISKFULL: Disk full\nKeZ> \nTotal of 1 element written\n")) << output;
+    EXPECT_EQ(test::readFile("b.ext"), expected);
+    EXPECT_FALSE(path_exists("b.ext-rollback"));
 }
 
 // The disk fills up in the middle of a change, and stays full, so that putting the kept bytes back fails too. The
@@ -390,6 +411,86 @@ TEST_F(FailureTest, ARollbackFileHasTheDesignFilesPermissions) {
     }
 }
 
+// A stopped command's rollback file is put back by anyone who may write the design file, whoever of them left it; one
+// that someone who may not write the design file could have written is left alone, and the file opens for reading.
+TEST_F(FailureTest, ARollbackFileIsPutBackOnlyWhenAllWhoCouldHaveWrittenItMayWriteTheDesignFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser, to give the files to other users";
+    const passwd* entry = ::getpwnam("nobody");
+    if (!entry) GTEST_SKIP() << "needs the user nobody, a member of its own group";
+    const uid_t member = entry->pw_uid;
+    const gid_t group = entry->pw_gid;
+    constexpr uid_t kOwner = 4000001;  // no user of the system, as the next
+    constexpr uid_t kOutsider = 4000002;
+    struct Case {
+        uid_t rollbackOwner;
+        gid_t rollbackGroup;
+        mode_t rollbackMode;
+        mode_t designMode;
+        bool undone;
+    } const cases[] = {
+        {kOwner, group, 0600, 0600, true},         // the design file's owner
+        {member, group, 0660, 0660, true},         // a member of the group, which may write the design file
+        {member, group, 0660, 0640, false},        // which may not
+        {member, group, 0662, 0660, false},        // anyone could have written it
+        {member, group + 1, 0660, 0660, false},    // so could another group
+        {kOutsider, group, 0600, 0660, false},     // someone outside the group
+        {kOutsider, group + 1, 0600, 0666, true},  // who may write the design file all the same
+        {kOutsider, group + 1, 0666, 0666, true},  // as anyone may
+        {0, 0, 0600, 0600, true},                  // the superuser
+    };
+    const std::string path = fs_specFullPath(fs_specSplit("a.dgn"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rollbackOwner) + " " + std::to_string(c.rollbackMode) + " " +
+                     std::to_string(c.designMode));
+        fs::remove("a.dgn-rollback");
+        test::writeFile("a.dgn", sound);
+        removeWithoutEnding(5);
+        const std::string stopped = test::readFile("a.dgn");
+        ASSERT_EQ(::chown("a.dgn", kOwner, group), 0);
+        ASSERT_EQ(::chmod("a.dgn", c.designMode), 0);
+        ASSERT_EQ(::chown("a.dgn-rollback", c.rollbackOwner, c.rollbackGroup), 0);
+        ASSERT_EQ(::chmod("a.dgn-rollback", c.rollbackMode), 0);
+
+        EXPECT_EQ(run("type 5\nremove 4\n", "", nullptr), c.undone ? 0 : 1) << output;
+        EXPECT_EQ(printed("KeZ-I-UNDONE: File <" + path + ">"), c.undone) << output;
+        EXPECT_EQ(printed("KeZ-W-ALIENROLLBACK"), !c.undone) << output;
+        EXPECT_EQ(path_exists("a.dgn-rollback"), !c.undone);
+        if (!c.undone) {
+            EXPECT_EQ(test::readFile("a.dgn"), stopped);
+        }
+    }
+}
+
+// While another user moves files in and out of the rollback file's name, an open finds one there or none, and never
+// tells of a change that could not be undone.
+TEST_F(FailureTest, FilesMovedInAndOutOfTheRollbackNameAreNeverTakenForAStoppedChange) {
+    test::writeFile("notes", "not a rollback file");
+    std::atomic<bool> moving = true;
+    std::thread mover([&moving] {
+        while (moving) {
+            std::error_code ignored;
+            fs::rename("notes", "a.dgn-rollback", ignored);
+            fs::rename("a.dgn-rollback", "notes", ignored);
+        }
+    });
+    int found = 0;
+    for (int open = 0; open < 2000; ++open) {
+        DesignFile design;
+        designFile_fsFile(design).spec = fs_specSplit("a.dgn");
+        const CondValue status = designFile_open(design);
+        EXPECT_TRUE(status.ok()) << msgFac_text(status);
+        EXPECT_TRUE(design.recovery == Recovery::None || design.recovery == Recovery::Foreign);
+        found += design.recovery == Recovery::Foreign;
+        if (status.ok()) {
+            EXPECT_TRUE(designFile_close(design).ok());
+        }
+    }
+    moving = false;
+    mover.join();
+    EXPECT_GT(found, 0);
+    EXPECT_EQ(test::readFile("a.dgn"), sound);
+}
+
 // A name that is too long to take the suffix gets a shorter one, which still ends in it and differs with the name.
 TEST_F(FailureTest, ALongNameGetsAShorterRollbackName) {
     const std::string stem(kLongestName - 4, 'n');
@@ -468,8 +569,9 @@ TEST_F(FailureTest, AFileOpenForWritingKeepsEveryOtherWriterAway) {
 TEST_F(FailureTest, ARollbackFileThatWasCutShortIsRemoved) {
     removeWithoutEnding(5);
     const std::string whole = test::readFile("a.dgn-rollback");
-    // Killed before its first sync, when the design file had not been touched: it ends in mid-header, or in mid-run.
-    for (const size_t length : {size_t{0}, size_t{7}, size_t{20}, whole.size() - 1}) {
+    // Killed before its first sync, when the design file had not been touched: it ends in mid-header, where the file
+    // system made it under its name, or in mid-run.
+    for (const size_t length : {size_t{7}, size_t{20}, whole.size() - 1}) {
         test::writeFile("a.dgn", sound);
         test::writeFile("a.dgn-rollback", whole.substr(0, length));
         EXPECT_EQ(run("type 5\n", "", nullptr), 0);
