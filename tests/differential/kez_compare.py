@@ -442,9 +442,9 @@ def classes(old, new, lines, from_file):
 
 def tagged(lines):
     """The lines of a command file, each with a comment of its number, so that its echo is found in the output and
-    no text that a command prints is taken for it. Help would take the comment for a topic, and an empty line is
-    skipped."""
-    return [f"{line} ! @{index}" if line and not line.startswith("help") else line
+    no text that a command prints is taken for it. Help would take the comment for a topic, a command of one word
+    for what it lacks (so that a missing part would go untried), and an empty line is skipped."""
+    return [f"{line} ! @{index}" if len(line.split()) > 1 and not line.startswith("help") else line
             for index, line in enumerate(lines, 1)]
 
 
