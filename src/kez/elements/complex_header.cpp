@@ -37,11 +37,13 @@ bool mayBeEmpty(const ElementContext& header) {
 // A header whose change of size waits (SizeChanges) holds its new bytes, while the file still has the old ones in front
 // of the components.
 ComponentWalk::ComponentWalk(const ElementContext& header)
-    : component_(header),
-      first_(header.offset() + header.storedSize()),
-      limit_(isPossible(header) ? static_cast<u32>(std::max<i64>(i64{first_} + header.extent() - header.size(), 0))
-                                : 0) {
-    for (const NestEntry& outer : header.enclosing()) limit_ = std::min(limit_, outer.end());
+    : component_(header), first_(firstOf(header)), limit_(limitOf(header)) {}
+
+u32 ComponentWalk::limitOf(const ElementContext& header) {
+    if (!isPossible(header)) return 0;
+    u32 limit = static_cast<u32>(std::max<i64>(i64{firstOf(header)} + header.extent() - header.size(), 0));
+    for (const NestEntry& outer : header.enclosing()) limit = std::min(limit, outer.end());
+    return limit;
 }
 
 // The bound on the depth also bounds how often an element is visited, however the headers of a file overlap.

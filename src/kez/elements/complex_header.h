@@ -17,6 +17,11 @@ public:
     // False for a header that is deleted, or too deep for the nest to hold: its components are not visited.
     static bool isPossible(const ElementContext& header);
 
+    // Where the file has the first component, and the offset that the components start before: the header's extent,
+    // or that of a header round it. 0 when they are not visited.
+    static u32 firstOf(const ElementContext& header) { return header.offset() + header.storedSize(); }
+    static u32 limitOf(const ElementContext& header);
+
     bool next();
     ElementContext& component() { return component_; }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "kez/elements/complex_header.h"
 #include "kez/elements/elem_class.h"
 #include "kez/support/terminal.h"
 
@@ -30,23 +31,41 @@ bool RepairRun::repairCurrent(u32 number) {
         dependants_.push_back({static_cast<u32>(element.offset() + moved), number, repaired});
     }
     designFile_noteReadFailure(file_, designFile_endChangesOf(element));
-    unchecked_ = {element.number() + 1, element.end()};
+    passChecked({element.number() + 1, element.end()});
     return true;
 }
 
-// The elements between two selected ones are not repaired, but a wrong length among them misplaces the next.
-std::optional<u32> RepairRun::findMisread(const ElementContext& element) const {
+void RepairRun::passChecked(ElementPlace next) {
+    if (next.offset > unchecked_.offset) unchecked_ = next;
+}
+
+template <typename Test>
+std::optional<u32> RepairRun::scan(ElementPlace from, u32 before, const Test& misfits) {
+    ElementContext probe(file_);
+    for (CondValue status = probe.readAt(from.offset, from.number); status.ok() && probe.offset() < before;
+         status = probe.step()) {
+        if (misfits(probe)) return probe.number();
+        passChecked({probe.number() + 1, probe.end()});
+    }
+    return std::nullopt;
+}
+
+// The elements between two selected ones are not repaired, but a wrong length among them misplaces the next. A complex
+// header is repaired from what its components say, so a wrong length among them misleads it as well.
+std::optional<u32> RepairRun::findMisread(const ElementContext& element) {
     if (!isMisread_) return std::nullopt;
     const auto misfits = [this](const ElementContext& seen) { return isRepaired(seen) && isMisread_(seen); };
     if (unchecked_.offset < element.offset()) {
-        ElementContext probe(file_);
-        CondValue status = probe.readAt(unchecked_.offset, unchecked_.number);
-        for (; status.ok() && probe.offset() < element.offset(); status = probe.step()) {
-            if (misfits(probe)) return probe.number();
-        }
-        designFile_noteReadFailure(file_, status);
+        if (const std::optional<u32> passedOver = scan(unchecked_, element.offset(), misfits)) return passedOver;
     }
-    return misfits(element) ? std::optional(element.number()) : std::nullopt;
+    if (unchecked_.offset <= element.offset() && misfits(element)) return element.number();
+    if (element.extent() <= element.size()) return std::nullopt;
+
+    // Each component counts, deleted or not.
+    const u32 limit = ComponentWalk::limitOf(element);
+    return limit > ComponentWalk::firstOf(element)
+               ? scan({element.number() + 1, ComponentWalk::firstOf(element)}, limit, isMisread_)
+               : std::nullopt;
 }
 
 bool RepairRun::fixCurrent(u32 number, Turn turn) {

@@ -28,8 +28,8 @@ public:
 
     // Takes the elements in ascending order, each with the number by which it is to be reported. A deleted element at
     // top level is passed over. Changes of size may be gathered (SizeChanges::Reads::AsChanged) while it does.
-    // False when this element, or one that was passed over since the last, is misread: the repair ends there, for it
-    // and all behind it are read wrongly until its length has been mended.
+    // False when this element, one that was passed over since the last, or one of its components is misread: the repair
+    // ends there, for that one and all behind it are read wrongly until its length has been mended.
     bool repairCurrent(u32 number);
 
     // The element whose length ended the repair.
@@ -47,7 +47,11 @@ private:
     };
 
     bool fixCurrent(u32 number, Turn turn);
-    std::optional<u32> findMisread(const ElementContext& element) const;
+    std::optional<u32> findMisread(const ElementContext& element);
+    // The first element from a place on, before an offset, that the test finds misread.
+    template <typename Test>
+    std::optional<u32> scan(ElementPlace from, u32 before, const Test& misfits);
+    void passChecked(ElementPlace next);
     void revisitDependants();
 
     DesignFile& file_;
