@@ -473,8 +473,9 @@ TEST_F(FailureTest, FilesMovedInAndOutOfTheRollbackNameAreNeverTakenForAStoppedC
             fs::rename("a.dgn-rollback", "notes", ignored);
         }
     });
+    // The opens go on until the mover has been seen at least once, however the threads are scheduled.
     int found = 0;
-    for (int open = 0; open < 2000; ++open) {
+    for (int open = 0; open < 2000 || (found == 0 && open < 200000); ++open) {
         DesignFile design;
         designFile_fsFile(design).spec = fs_specSplit("a.dgn");
         const CondValue status = designFile_open(design);
