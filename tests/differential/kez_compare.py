@@ -6,12 +6,17 @@ of the same folder, so that paths and their lengths are the same, and the harnes
 error, the exit status and the bytes of every file left in the folder. A case is reproduced by the seed and its number.
 
     tests/differential/kez_compare.py --old OLD --new NEW --count 5000 --jobs 3 --seed 1 [--keep DIR] [--only I]
+        [--without COMMAND]... [--ignore KIND]...
 
 OLD and NEW are build folders (with bin/kez and test-bin/mkdesign) or folders that hold kez itself. The drawings come
 from the mkdesign of the new build, or else of the old one. Each class of difference is printed on one line: how many
 cases, the word of the first command whose output differs (or of the first that writes, for a file), what differs,
 and the first few case numbers. --keep leaves each differing case in DIR/case-I: the drawing, the script, how kez was
 run, and what each build printed, answered and left.
+
+A difference that is meant can hide the others in its cases. --without leaves a command out of the scripts (the
+others are drawn as often as before, among themselves), and --ignore drops a kind of difference as it is printed, such
+as "stderr, progress bars": a case whose differences are all of ignored kinds counts as the same.
 """
 
 import argparse
@@ -32,7 +37,7 @@ DRAWING = "a.dgn"
 QUIET = "quiet.kez"
 SCRIPT = "job.kez"
 FOLDER_MARK = "$DIR"
-PROGRESS_BAR = b" -#\r\b"  # what a progress bar is drawn with
+PROGRESS_BAR = b" -#\\|/\r\b"  # what a progress bar or a spinner is drawn with
 
 # The prompts that take a line of the script each.
 MAIN_PROMPT = "KeZ> "
@@ -160,10 +165,16 @@ CHARACTERS = ("Boiler room", "", "x", '12\\" pipe', "A" * 40, "\\x41\\101")
 EVALUATE = ("766", "0x2fe", "01376", "0b101", "%d-5", '%r"NORTH"', '"ft"', "%x2fe", "99999999", "x", "")
 
 
+COMMANDS = {"type": 14, "summary": 4, "verify": 8, "find": 4, "search": 1, "modify": 10, "delete": 5, "undelete": 4,
+            "remove": 5, "demarcate": 2, "undemarcate": 2, "repair": 6, "patch": 5, "backup": 2, "write": 3, "set": 6,
+            "show": 4, "evaluate": 2, "help": 2, "bare": 3}  # how often each is drawn
+
+
 class Script:
-    def __init__(self, rng, elements):
+    def __init__(self, rng, elements, without=()):
         self.rng = rng
         self.elements = max(elements, 1)
+        self.weights = [0 if word in without else weight for word, weight in COMMANDS.items()]
 
     def number(self):
         rng, last = self.rng, self.elements
@@ -256,10 +267,7 @@ class Script:
 
     def command(self):
         rng = self.rng
-        choice = rng.choices(
-            ("type", "summary", "verify", "find", "search", "modify", "delete", "undelete", "remove", "demarcate",
-             "undemarcate", "repair", "patch", "backup", "write", "set", "show", "evaluate", "help", "bare"),
-            (14, 4, 8, 4, 1, 10, 5, 4, 5, 2, 2, 6, 5, 2, 3, 6, 4, 2, 2, 3))[0]
+        choice = rng.choices(tuple(COMMANDS), self.weights)[0]
         if choice == "type":
             return [f"type {self.selection()} {self.qualifiers(DISPLAY)}"]
         if choice in ("summary", "find", "search"):
@@ -315,7 +323,7 @@ class Script:
 
 # ---- Cases ----
 
-def make_case(seed, index, samples):
+def make_case(seed, index, samples, without=()):
     """The drawing, its story, the script and whether it runs from a command file."""
     rng = random.Random(f"{seed}/{index}")
     kind, counts = rng.choice(KINDS)
@@ -325,7 +333,7 @@ def make_case(seed, index, samples):
     if rng.random() < 0.45:
         data, done = damage(rng, data)
         story += done
-    lines = Script(rng, len(element_offsets(data))).lines()
+    lines = Script(rng, len(element_offsets(data)), without).lines()
     from_file = rng.random() < 0.25
     return data, story, lines, from_file
 
@@ -434,9 +442,9 @@ def classes(old, new, lines, from_file):
 
 def tagged(lines):
     """The lines of a command file, each with a comment of its number, so that its echo is found in the output and
-    no text that a command prints is taken for it. Help would take the comment for a topic, and an empty line is
-    skipped."""
-    return [f"{line} ! @{index}" if line and not line.startswith("help") else line
+    no text that a command prints is taken for it. Help would take the comment for a topic, a command of one word
+    for what it lacks (so that a missing part would go untried), and an empty line is skipped."""
+    return [f"{line} ! @{index}" if len(line.split()) > 1 and not line.startswith("help") else line
             for index, line in enumerate(lines, 1)]
 
 
@@ -445,13 +453,13 @@ def run_case(options, index):
     worker = Path(options.scratch) / f"worker-{os.getpid()}"
     samples = run_case.samples.setdefault(worker, Samples(options.mkdesign, worker))
     worker.mkdir(parents=True, exist_ok=True)
-    data, story, lines, from_file = make_case(options.seed, index, samples)
+    data, story, lines, from_file = make_case(options.seed, index, samples, options.without)
     if from_file:
         lines = ["set output /echo", *tagged(lines)]
     folder = worker / "case"
     old = run_build(options.old, folder, data, lines, from_file)
     new = run_build(options.new, folder, data, lines, from_file)
-    found = classes(old, new, lines, from_file)
+    found = [found for found in classes(old, new, lines, from_file) if found[1] not in options.ignore]
     if found and options.keep:
         keep(options.keep / f"case-{index}", data, story, lines, from_file, found, old, new)
     return index, found
@@ -500,6 +508,10 @@ def parse_options():
     parser.add_argument("--keep", type=Path, help="where differing cases are left")
     parser.add_argument("--only", type=int, help="run this one case")
     parser.add_argument("--mkdesign", help="the sample builder to use")
+    parser.add_argument("--without", action="append", default=[], choices=tuple(COMMANDS), metavar="COMMAND",
+                        help="leave this command out of the scripts (bare: a line of a number, a search or a word)")
+    parser.add_argument("--ignore", action="append", default=[], metavar="KIND",
+                        help='drop this kind of difference, as printed: "stderr, progress bars", "stdout", ...')
     options = parser.parse_args()
     old, new = program(options.old, "kez", "bin"), program(options.new, "kez", "bin")
     if not old or not new:
