@@ -263,43 +263,48 @@ CondValue forEachPiece(FsFile& file, const Header& header, const std::function<b
     }
 }
 
-Outcome<bool> isLeftByCommand(FsFile& design, FsFile& file, const Header& header) {
-    const u32 originalSize = header.originalSize;
-    const Outcome<u64> size = fs_fileSize(design);
-    if (!size.ok()) return {size.status, false};
+namespace {
 
-    // The sizes that the command gave the file: it grows the file before it writes there, and cuts it only as its last
-    // step, when all that it cuts off is kept.
-    u64 largest = originalSize;
+// The sizes that the command gave the file: it grows the file before it writes there, and cuts it only as its last
+// step, when all that it cuts off is kept.
+struct SizesGiven {
+    u64 largest = 0;
     std::optional<u32> cutTo;
-    CondValue status = forEachPiece(file, header, [&](const Piece& piece) {
+};
+
+Outcome<SizesGiven> sizesGiven(FsFile& file, const Header& header) {
+    const u32 originalSize = header.originalSize;
+    SizesGiven sizes{.largest = originalSize};
+    const CondValue status = forEachPiece(file, header, [&](const Piece& piece) {
         if (piece.kind == PieceKind::Sized && piece.offset >= originalSize) {
-            largest = std::max<u64>(largest, piece.offset);
+            sizes.largest = std::max<u64>(sizes.largest, piece.offset);
         }
-        if (piece.kind == PieceKind::Sized && piece.offset < originalSize) cutTo = piece.offset;
+        if (piece.kind == PieceKind::Sized && piece.offset < originalSize) sizes.cutTo = piece.offset;
         return true;
     });
-    if (!status.ok()) return {status, false};
-    const bool cut = cutTo && size.value == *cutTo;
-    if (!cut && (size.value < originalSize || size.value > largest)) return {kFs<"SUCCESS">, false};
+    return {status, sizes};
+}
 
-    // A Kept piece that holds neither its old bytes nor the version that it names waits for a later Rewritten one that
-    // names what it holds: the command writes over a piece again only once it is kept.
-    // An undo that was stopped gave the file its old size back before it put back what lay past the cut, which reads
-    // as zeros until then.
-    const bool regrown = cutTo && size.value > *cutTo;
+// Whether every Kept or Cut piece within the file's size holds its old bytes, or a version that the command wrote.
+// A Kept piece that holds neither its old bytes nor the version that it names waits for a later Rewritten one that
+// names what it holds: the command writes over a piece again only once it is kept. An undo that was stopped gave the
+// file its old size back before it put back what lay past the cut, which reads as zeros until then.
+Outcome<bool> piecesHoldWhatTheCommandLeft(FsFile& design, FsFile& file, const Header& header, u64 size,
+                                           const SizesGiven& sizes) {
+    const bool regrown = sizes.cutTo && size > *sizes.cutTo;
     const auto isZero = [](u8 byte) { return byte == 0; };
     std::map<u32, u32> waiting;  // the check of what such a piece holds, by its offset
     bool left = true;
     std::vector<u8> present;
-    status = forEachPiece(file, header, [&](const Piece& piece) {
+    CondValue status = kFs<"SUCCESS">;
+    const CondValue walked = forEachPiece(file, header, [&](const Piece& piece) {
         if (piece.kind == PieceKind::Rewritten) {
             const auto found = waiting.find(piece.offset);
             if (found != waiting.end() && found->second == piece.written) waiting.erase(found);
             return true;
         }
         if (piece.kind != PieceKind::Kept && piece.kind != PieceKind::Cut) return true;
-        if (piece.offset + piece.length > size.value) return true;  // cut off, as the size shows
+        if (piece.offset + piece.length > size) return true;  // cut off, as the size shows
         present.resize(piece.length);
         const Outcome<size_t> read = fs_fileReadAt(design, piece.offset, present);
         if (!read.ok() || read.value != present.size()) {
@@ -307,8 +312,8 @@ Outcome<bool> isLeftByCommand(FsFile& design, FsFile& file, const Header& header
             return false;
         }
         if (std::ranges::equal(present, piece.bytes)) return true;
-        if (regrown && piece.offset + piece.length > *cutTo) {
-            const size_t below = *cutTo > piece.offset ? *cutTo - piece.offset : 0;
+        if (regrown && piece.offset + piece.length > *sizes.cutTo) {
+            const size_t below = *sizes.cutTo > piece.offset ? *sizes.cutTo - piece.offset : 0;
             if (std::all_of(present.begin() + static_cast<ptrdiff_t>(below), present.end(), isZero)) return true;
         }
         left = piece.kind == PieceKind::Kept;  // a Cut piece holds bytes that the command never wrote
@@ -317,7 +322,20 @@ Outcome<bool> isLeftByCommand(FsFile& design, FsFile& file, const Header& header
         return left;
     });
     if (!status.ok()) return {status, false};
+    if (!walked.ok()) return {walked, false};
     return {kFs<"SUCCESS">, left && waiting.empty()};
+}
+
+}  // namespace
+
+Outcome<bool> isLeftByCommand(FsFile& design, FsFile& file, const Header& header) {
+    const Outcome<u64> size = fs_fileSize(design);
+    if (!size.ok()) return {size.status, false};
+    const Outcome<SizesGiven> sizes = sizesGiven(file, header);
+    if (!sizes.ok()) return {sizes.status, false};
+    const bool cut = sizes.value.cutTo && size.value == *sizes.value.cutTo;
+    if (!cut && (size.value < header.originalSize || size.value > sizes.value.largest)) return {kFs<"SUCCESS">, false};
+    return piecesHoldWhatTheCommandLeft(design, file, header, size.value, sizes.value);
 }
 
 Outcome<bool> isAsBefore(FsFile& design, FsFile& file, const Header& header) {
