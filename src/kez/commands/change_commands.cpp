@@ -73,7 +73,7 @@ void cmd_modify(EditedFile& file, const Modification& change, const Selection& s
             changed.push({number});
         }
         return kSuccess;
-    });
+    }, change.field == ModifyField::Element ? ChangeReach::Anywhere : ChangeReach::Element);
     Tally modified(kKez<"MODIFIED">, kKez<"MODTOTAL">);
     if (const CondValue status = resized.apply(); !status.ok()) {
         ending = status;

@@ -37,7 +37,7 @@ CondValue patchEveryWid(EditedFile& file, const Selection& selection, Tally& pat
     return search_changeEach(file, selection, [&](const ElementContext&, u32 number) {
         if (patch_autoWid(file.design)) patched.add(number);
         return kSuccess;
-    });
+    }, ChangeReach::Anywhere);  // a new type may make an element a complex header, or another element
 }
 
 void runSharedCommand(Editor& editor, const CommandBlock& block, const PatchPrompt& prompt) {
