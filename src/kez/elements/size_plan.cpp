@@ -75,13 +75,9 @@ CondValue SizePlan::apply() {
     notePending();
     if (changes_.empty() && !failed_) return kSuccess;
     close(std::numeric_limits<i64>::max(), false);
-    std::vector<Piece> pieces = std::move(changes_);
-    if (!headerPieces_.empty()) {
-        const size_t elements = pieces.size();
-        std::ranges::sort(headerPieces_, {}, &Piece::start);
-        pieces.insert(pieces.end(), headerPieces_.begin(), headerPieces_.end());
-        std::ranges::inplace_merge(pieces, pieces.begin() + static_cast<ptrdiff_t>(elements), {}, &Piece::start);
-    }
+    headerPieces_.settle();
+    const PieceList pieces = std::move(changes_);
+    const HeldPieces headerPieces = std::move(headerPieces_);
     ByteStore store = std::move(store_);
     const ElementPlace first = first_;
     const bool failed = failed_;
@@ -90,7 +86,7 @@ CondValue SizePlan::apply() {
     if (failed) return designFile_noteWrite(file_, kDgn<"NOSPACE">);
 
     // All is planned. From here on the file is written, from first.offset on and nowhere before.
-    return settle(file_, first, designFile_shiftTail(file_, pieces, store));
+    return settle(file_, first, designFile_shiftTail(file_, pieces, headerPieces.list(), store));
 }
 
 // Whether the element of this number could take bytes of this length, with the changes before it; the probe is then
@@ -115,12 +111,7 @@ void SizePlan::notePending() {
         return;
     }
     const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
-    if (changes_.empty()) {
-        first_ = {number, probe_.offset()};
-        // Room for a change of every element from here on that has been read, taken once: the list never copies itself
-        // to grow, and the room that it does not fill is never touched, so that it costs no memory.
-        changes_.reserve(std::max(fs_recordCount(file_.records), number) - number + 1);
-    }
+    if (changes_.empty()) first_ = {number, probe_.offset()};
     changes_.push_back({probe_.offset(), storedEnd(probe_), static_cast<u32>(bytes.size()), *at});
     pass(probe_, change, bytes);
     passed_ = true;
@@ -216,6 +207,7 @@ void SizePlan::close(i64 key, bool afterChange) {
         const i64 total = growth_ - open.growthBefore + unheld;
         if (total != 0) adjust(open, static_cast<i32>(total));
     }
+    if (open_.empty()) headerPieces_.settle();
 }
 
 // Gives a header its new count: in the bytes that it is to have anyway, or as a piece of its own.
