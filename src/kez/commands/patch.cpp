@@ -34,10 +34,13 @@ CondValue patchEveryWtf(EditedFile& file, const Selection& selection, Tally& pat
 }
 
 CondValue patchEveryWid(EditedFile& file, const Selection& selection, Tally& patched) {
-    return search_changeEach(file, selection, [&](const ElementContext&, u32 number) {
-        if (patch_autoWid(file.design)) patched.add(number);
-        return kSuccess;
-    });
+    return search_changeEach(
+        file, selection,
+        [&](const ElementContext&, u32 number) {
+            if (patch_autoWid(file.design)) patched.add(number);
+            return kSuccess;
+        },
+        ChangeReach::Anywhere);  // a new type may make an element a complex header, or another element
 }
 
 void runSharedCommand(Editor& editor, const CommandBlock& block, const PatchPrompt& prompt) {

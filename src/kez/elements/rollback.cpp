@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "kez/elements/dgn_messages.h"
@@ -13,6 +14,7 @@
 namespace qrx::kez {
 namespace {
 
+using rollback_file::forEachDifferingRun;
 using rollback_file::kSector;
 using rollback_file::PieceHeader;
 using rollback_file::PieceKind;
@@ -20,10 +22,7 @@ using rollback_file::PieceKind;
 constexpr u32 kHeldBlock = 4096;               // the unit in which changed bytes are held; a whole number of sectors
 constexpr size_t kMostHeld = size_t{8} << 20;  // bytes held before they are written, unless a test says otherwise
 constexpr u32 kWriteRun = 256 * 1024;          // the most that one write of held blocks carries
-constexpr u32 kReadRun = 256 * 1024;           // the most that one read of a cut carries
-
-// Two runs of changed bytes this close are kept as one: the bytes between cost less than a second piece's header.
-constexpr size_t kJoinGap = sizeof(PieceHeader);
+constexpr u32 kReadRun = 256 * 1024;           // the most that one read of the disk's bytes carries
 
 size_t mostHeld = kMostHeld;
 
@@ -197,12 +196,17 @@ void Rollback::noteKept() {
 }
 
 // Describes a change of bytes below the original size, `disk` as the disk has them and `now` as they are to be, as
-// pieces: the old bytes of what no piece keeps yet, and the new version of each kept piece that changes again.
-void Rollback::describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now,
+// pieces: the old bytes of what no piece keeps yet, and the new version of each kept piece that changes again. `kept`
+// is where to look for the kept pieces, no later than the first that lies there; it moves on with the change.
+void Rollback::describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now, KeptCursor& kept,
                               rollback_file::Batches& batches) {
     const auto describeSector = [&](u32 from, u32 to) {
-        const KeptRange kept = keptInSector(from);
-        for (const KeptPiece& piece : kept) {
+        const u32 sector = from - from % kSector;
+        while (kept != kept_.end() && kept->begin < sector) ++kept;
+        auto last = kept;
+        while (last != kept_.end() && last->begin < sector + kSector) ++last;
+        const KeptRange inSector{kept, last};
+        for (const KeptPiece& piece : inSector) {
             if (piece.end <= from || piece.begin >= to) continue;
             const u32 length = piece.end - piece.begin;
             const std::span<const u8> was = disk.subspan(piece.begin - begin, length);
@@ -210,7 +214,7 @@ void Rollback::describeChange(u32 begin, std::span<const u8> disk, std::span<con
             if (std::ranges::equal(was, becomes)) continue;
             batches.add(piece.begin, PieceKind::Rewritten, length, rollback_file::checkOf(becomes), {});
         }
-        forEachUncovered(kept, from, to, [&](u32 first, u32 end) {
+        forEachUncovered(inSector, from, to, [&](u32 first, u32 end) {
             const u32 length = end - first;
             batches.add(first, PieceKind::Kept, length, rollback_file::checkOf(now.subspan(first - begin, length)),
                         disk.subspan(first - begin, length));
@@ -218,42 +222,47 @@ void Rollback::describeChange(u32 begin, std::span<const u8> disk, std::span<con
         });
     };
 
-    const size_t count = disk.size();
-    for (size_t at = 0; at < count;) {
-        at = firstDifference(disk, now, at, count);
-        if (at == count) break;
-        size_t end = at + 1;  // of the run, past its last changed byte
-        for (;;) {
-            const size_t reach = std::min(count, end + kJoinGap + 1);
-            const size_t next = firstDifference(disk, now, end, reach);
-            if (next == reach) break;
-            end = next + 1;
-        }
+    forEachDifferingRun(disk, now, [&](size_t at, size_t end) {
         for (size_t from = at; from < end;) {
             const size_t to = std::min(end, from + kSector - (begin + from) % kSector);
             describeSector(static_cast<u32>(begin + from), static_cast<u32>(begin + to));
             from = to;
         }
-        at = end;
-    }
+    });
 }
 
-// Describes what the held blocks change below the original size.
+// Describes what the held blocks change below the original size. The disk's bytes are read for as many blocks that
+// follow each other as a read carries.
 CondValue Rollback::describeHeld(FsFile& design, rollback_file::Batches& batches) {
-    std::vector<u8> disk;
+    // Filled by each read before it is looked at.
+    const auto disk = std::make_unique_for_overwrite<u8[]>(std::min<size_t>(kReadRun, held_.size() * kHeldBlock));
     std::vector<u8> now;
-    for (const auto& [start, block] : held_) {
-        const u32 end = std::min(start + kHeldBlock, originalSize_);
-        if (start >= end) break;
-        disk.resize(end - start);
-        const Outcome<size_t> read = fs_fileReadAt(design, start, disk);
+    KeptCursor kept = kept_.begin();
+    for (auto run = held_.begin(); run != held_.end() && run->first < originalSize_;) {
+        const u32 start = run->first;
+        auto after = std::next(run);
+        u32 end = std::min(start + kHeldBlock, originalSize_);
+        for (; after != held_.end() && after->first == end && end < originalSize_ && end - start < kReadRun; ++after) {
+            end = std::min(end + kHeldBlock, originalSize_);
+        }
+        const std::span<u8> bytes(disk.get(), end - start);
+        const Outcome<size_t> read = fs_fileReadAt(design, start, bytes);
         if (!read.ok()) return read.status;
-        if (read.value != disk.size()) return kFs<"READ">;
-        // Past the command's end of the file the disk keeps its bytes until the command's last step.
-        const std::span<const u8> written = fileBytesOf(start, block);
-        now.assign(disk.begin(), disk.end());
-        std::ranges::copy(written.first(std::min<size_t>(written.size(), now.size())), now.begin());
-        describeChange(start, disk, now, batches);
+        if (read.value != bytes.size()) return kFs<"READ">;
+        kept = std::lower_bound(kept, kept_.cend(), start,
+                                [](const KeptPiece& piece, u32 at) { return piece.begin < at; });
+        for (; run != after; ++run) {
+            const u32 at = run->first;
+            const std::span<const u8> was = bytes.subspan(at - start, std::min(kHeldBlock, end - at));
+            // Past the command's end of the file the disk keeps its bytes until the command's last step.
+            std::span<const u8> written = fileBytesOf(at, run->second);
+            if (written.size() < was.size()) {
+                now.assign(was.begin(), was.end());
+                std::ranges::copy(written, now.begin());
+                written = now;
+            }
+            describeChange(at, was, written.first(was.size()), kept, batches);
+        }
     }
     return kFs<"SUCCESS">;
 }
@@ -310,6 +319,7 @@ CondValue Rollback::writeHeld(FsFile& design) {
 CondValue Rollback::spill(FsFile& design) {
     CondValue status = activate(design);
     rollback_file::Batches batches(salt_);
+    batches.reserve(held_.size() * size_t{kHeldBlock});  // what holds every held byte, as a change of all of them does
     if (status.ok()) status = describeHeld(design, batches);
     if (status.ok()) status = appendBatches(batches);
     if (status.ok()) noteKept();

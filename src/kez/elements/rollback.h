@@ -78,7 +78,9 @@ private:
     Outcome<std::vector<u8>*> holdBlock(FsFile& design, u32 start);
     std::span<const u8> fileBytesOf(u32 start, const std::vector<u8>& block) const;
     CondValue describeHeld(FsFile& design, rollback_file::Batches& batches);
-    void describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now, rollback_file::Batches& batches);
+    using KeptCursor = std::deque<KeptPiece>::const_iterator;
+    void describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now, KeptCursor& kept,
+                        rollback_file::Batches& batches);
     struct KeptRange {
         std::deque<KeptPiece>::const_iterator first;
         std::deque<KeptPiece>::const_iterator last;

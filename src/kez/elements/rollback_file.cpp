@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <optional>
+
+#include "platform/processor.h"
 
 namespace qrx::kez::rollback_file {
 namespace {
@@ -142,7 +145,7 @@ u32 foldedCheckOf(std::span<const u8> bytes, u32 seed) {
     return static_cast<u32>(check ^ (check >> 32));
 }
 
-u32 checkOf(std::span<const u8> bytes, u32 seed) {
+u32 tableCheckOf(std::span<const u8> bytes, u32 seed) {
     u32 crc = ~seed;
     size_t at = 0;
     for (; at + 4 <= bytes.size(); at += 4) {
@@ -152,6 +155,11 @@ u32 checkOf(std::span<const u8> bytes, u32 seed) {
     }
     for (; at < bytes.size(); ++at) crc = (crc >> 8) ^ kCrcTables[0][(crc ^ bytes[at]) & 0xFF];
     return ~crc;
+}
+
+u32 checkOf(std::span<const u8> bytes, u32 seed) {
+    static const bool byInstruction = processor_hasCrc32c();
+    return byInstruction ? ~processor_crc32c(~seed, bytes) : tableCheckOf(bytes, seed);
 }
 
 Header headerFor(u32 salt, u32 originalSize, FileId design) {
@@ -174,14 +182,14 @@ void Batches::add(u32 offset, PieceKind kind, u32 length, u32 written, std::span
     const PieceHeader header{
         .offset = offset, .length = static_cast<u16>(length), .kind = static_cast<u16>(kind), .written = written};
     if (isOpen_ && bytes_.size() - open_ - sizeof(BatchHeader) + sizeof header + old.size() > kMostInBatch) close();
-    if (!isOpen_) {
-        open_ = bytes_.size();
-        bytes_.resize(bytes_.size() + sizeof(BatchHeader));
-        isOpen_ = true;
-    }
-    const std::span<const u8> head = bytesOf(header);
-    bytes_.insert(bytes_.end(), head.begin(), head.end());
-    bytes_.insert(bytes_.end(), old.begin(), old.end());
+    const size_t at = bytes_.size();
+    const size_t opening = isOpen_ ? 0 : sizeof(BatchHeader);
+    bytes_.resize(at + opening + sizeof header + old.size());
+    if (!isOpen_) open_ = at;
+    isOpen_ = true;
+    u8* const to = bytes_.data() + at + opening;
+    std::memcpy(to, &header, sizeof header);
+    if (!old.empty()) std::memcpy(to + sizeof header, old.data(), old.size());
 }
 
 void Batches::close() {

@@ -10,6 +10,9 @@
 // was written after the last sync, so the design file never changed there: it and all that follow are ignored.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <span>
@@ -61,10 +64,76 @@ struct PieceHeader {
 };
 static_assert(sizeof(PieceHeader) == 12);
 
+// Two runs of changed bytes this close are kept as one piece: the bytes between cost less than a second piece's header.
+inline constexpr size_t kJoinGap = sizeof(PieceHeader);
+
+// The runs of bytes in which the two differ, ascending, as `visit(begin, end)`: those that no more than kJoinGap equal
+// bytes part are one run. A word of eight bytes at a time: a run goes on through each following word that differs
+// within its first six bytes, with no more than 7 + 5 equal bytes before them.
+template <typename Visit>
+void forEachDifferingRun(std::span<const u8> one, std::span<const u8> other, Visit visit) {
+    constexpr size_t kWord = sizeof(u64);
+    constexpr size_t kHead = 6;
+    static_assert(kWord - 1 + kHead - 1 <= kJoinGap);
+    constexpr bool kLittle = std::endian::native == std::endian::little;
+    constexpr u64 kHeadMask = kLittle ? (u64{1} << (8 * kHead)) - 1 : ~((u64{1} << (8 * (kWord - kHead))) - 1);
+    const size_t count = std::min(one.size(), other.size());
+    const auto differenceAt = [&](size_t at) {  // zero in the bytes where the two are equal
+        u64 a = 0;
+        u64 b = 0;
+        std::memcpy(&a, one.data() + at, sizeof a);
+        std::memcpy(&b, other.data() + at, sizeof b);
+        return a ^ b;
+    };
+    const auto equalBefore = [](u64 difference) {  // bytes before the first that differs
+        return static_cast<size_t>((kLittle ? std::countr_zero(difference) : std::countl_zero(difference)) / 8);
+    };
+    const auto equalAfter = [](u64 difference) {  // bytes after the last that differs
+        return static_cast<size_t>((kLittle ? std::countl_zero(difference) : std::countr_zero(difference)) / 8);
+    };
+
+    bool open = false;
+    size_t begin = 0;
+    size_t end = 0;
+    const auto differ = [&](size_t first) {  // a differing byte, after all those noted
+        if (open && first - end > kJoinGap) {
+            visit(begin, end);
+            open = false;
+        }
+        if (!open) begin = first;
+        open = true;
+    };
+    size_t at = 0;
+    while (at + kWord <= count) {
+        u64 difference = differenceAt(at);
+        if (difference == 0) {
+            at += kWord;
+            continue;
+        }
+        differ(at + equalBefore(difference));
+        for (at += kWord; at + kWord <= count; at += kWord) {
+            const u64 next = differenceAt(at);
+            if ((next & kHeadMask) == 0) break;
+            difference = next;
+        }
+        end = at - equalAfter(difference);
+    }
+    for (; at < count; ++at) {
+        if (one[at] == other[at]) continue;
+        differ(at);
+        end = at + 1;
+    }
+    if (open) visit(begin, end);
+}
+
 // CRC-32C. It tells a batch that was cut short, left half written or written by another command from a sound one, and
 // a piece of the design file that the command wrote from one that it did not write; a different one passes once in
-// 2^32.
+// 2^32. `seed` is the check of the bytes before, so that a check is carried on over bytes that do not lie together. The
+// processor's own instruction computes it, where it has one.
 u32 checkOf(std::span<const u8> bytes, u32 seed = 0);
+
+// The same check by a table, which any processor can compute.
+u32 tableCheckOf(std::span<const u8> bytes, u32 seed = 0);
 
 // FNV-1a, a word of eight bytes at a time, folded to 32 bits: the check of an earlier release's header, and of the
 // name of a design file whose rollback file's name is shortened, which must stay as it is to be found.
@@ -81,6 +150,9 @@ public:
     // `old` holds the old bytes of a Kept or Cut piece, and is empty for the others.
     void add(u32 offset, PieceKind kind, u32 length, u32 written, std::span<const u8> old);
     bool empty() const { return bytes_.empty(); }
+
+    // Room for batches of about so many bytes, made at once rather than as they grow.
+    void reserve(size_t bytes) { bytes_.reserve(bytes); }
 
     // The batches, the last one closed.
     std::span<const u8> finish();

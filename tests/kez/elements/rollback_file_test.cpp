@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/processor.h"
 #include "support/scratch.h"
 
 namespace qrx::test {
@@ -143,6 +144,84 @@ TEST(RollbackFile, ReadsTheSoundBatchesOnly) {
         {"with a batch of an unfitting piece", unfitting, 3},
     };
     for (const auto& [what, rollback, count] : cases) EXPECT_EQ(piecesIn(rollback), count) << what;
+}
+
+// The check has the values of CRC-32C, carries on over bytes that do not lie together, and is the same by the
+// processor's instruction as by the table, whatever the length and the alignment of the bytes.
+TEST(RollbackFile, ChecksAsCrc32c) {
+    const std::string digits = "123456789";
+    EXPECT_EQ(checkOf(view(digits, 0, 9)), 0xE3069283u);
+    EXPECT_EQ(tableCheckOf(view(digits, 0, 9)), 0xE3069283u);
+    EXPECT_EQ(checkOf({}), 0u);
+
+    std::vector<u8> bytes(200);
+    for (size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<u8>(at * 131 + (at >> 3) * 7 + 1);
+    const std::span<const u8> all(bytes);
+    for (const size_t from : {0u, 1u, 3u, 7u, 8u, 13u}) {
+        for (const size_t length : {0u, 1u, 2u, 7u, 8u, 9u, 15u, 16u, 31u, 32u, 33u, 63u, 64u, 65u, 100u, 187u}) {
+            const std::span<const u8> piece = all.subspan(from, length);
+            const u32 seed = static_cast<u32>(length * 0x9E3779B9u);
+            const u32 expected = tableCheckOf(piece, seed);
+            EXPECT_EQ(checkOf(piece, seed), expected) << from << " " << length;
+            if (processor_hasCrc32c()) {
+                EXPECT_EQ(~processor_crc32c(~seed, piece), expected) << from << " " << length;
+            }
+            const size_t half = length / 3;
+            EXPECT_EQ(checkOf(piece.subspan(half), checkOf(piece.first(half), seed)), expected)
+                << from << " " << length;
+        }
+    }
+}
+
+// The runs of differing bytes are those that a byte at a time finds, joined where no more than kJoinGap equal bytes
+// part them: at every alignment, and wherever a gap meets the words in which they are compared.
+TEST(RollbackFile, FindsTheRunsOfDifferingBytes) {
+    const auto byteWise = [](std::span<const u8> one, std::span<const u8> other) {
+        std::vector<std::pair<size_t, size_t>> runs;
+        for (size_t at = 0; at < one.size(); ++at) {
+            if (one[at] == other[at]) continue;
+            if (!runs.empty() && at - runs.back().second <= kJoinGap) {
+                runs.back().second = at + 1;
+            } else {
+                runs.emplace_back(at, at + 1);
+            }
+        }
+        return runs;
+    };
+    const auto wordWise = [](std::span<const u8> one, std::span<const u8> other) {
+        std::vector<std::pair<size_t, size_t>> runs;
+        forEachDifferingRun(one, other, [&](size_t begin, size_t end) { runs.emplace_back(begin, end); });
+        return runs;
+    };
+
+    const std::vector<u8> old(80, 'o');
+    // Differing bytes at these offsets, then gaps of each width around kJoinGap, from each offset in a word.
+    std::vector<std::vector<size_t>> patterns = {{0}, {79}, {0, 79}, {5, 6, 7, 8, 9}};
+    for (size_t start = 0; start < 8; ++start) {
+        for (size_t gap = kJoinGap - 2; gap <= kJoinGap + 3; ++gap) {
+            patterns.push_back({start, start + gap + 1});
+            patterns.push_back({start, start + 1, start + 2, start + gap + 3, start + 2 * gap + 4});
+        }
+    }
+    u32 random = 1;  // and at random, from sparse to everywhere
+    for (int round = 0; round < 300; ++round) {
+        std::vector<size_t> differing;
+        for (size_t at = 0; at < old.size(); ++at) {
+            random = random * 1103515245 + 12345;
+            if ((random >> 16) % 8 < static_cast<u32>(round % 9)) differing.push_back(at);
+        }
+        if (!differing.empty()) patterns.push_back(differing);
+    }
+    EXPECT_TRUE(wordWise(old, old).empty());
+    for (const std::vector<size_t>& differing : patterns) {
+        std::vector<u8> now = old;
+        for (const size_t at : differing) now[at] = 'n';
+        for (const size_t length : {80u, 79u, 77u, 72u, 17u}) {
+            const std::span<const u8> was = std::span(old).first(length);
+            const std::span<const u8> is = std::span(now).first(length);
+            EXPECT_EQ(wordWise(was, is), byteWise(was, is)) << differing.size() << " at " << differing.front();
+        }
+    }
 }
 
 }  // namespace
