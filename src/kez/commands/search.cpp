@@ -260,6 +260,79 @@ private:
     AscendingRows<2> rows_;  // number, offset
 };
 
+// A command whose change may reach beyond the element makes its selection first, from the element that is current
+// on: then each element of it that is still there is changed, and known by the number that it had. `changedBefore`
+// when the walk has changed elements before this one.
+CondValue changeGathered(SearchWalk& walk, CondValue status, const ElementChange& change, bool changedBefore) {
+    DesignFile& design = walk.file.design;
+    Selected selected(design);
+    for (; status.ok(); status = search_next(walk)) {
+        if (!design.current.isEndOfDesign()) selected.add(design.current);
+    }
+    const CondValue ending = status;
+    // A walk that a failed read broke off changes nothing more: the command fails (designFile_flush).
+    if (ending == kDgn<"ABORT"> || designFile_misread(design)) return ending;
+    if (selected.empty()) return changedBefore ? checked(walk, search_returnToEnd(walk.file, ending)) : ending;
+
+    const ElementMark resting = design.current.mark();
+    std::optional<CondValue> stopped;
+    selected.forEach([&](u32 number, ElementMark mark) {
+        const CondValue reached = term_interrupted() ? kDgn<"ABORT"> : designFile_positionAtMark(design, mark);
+        CondValue changed = kSuccess;
+        if (reached.ok()) {
+            changed = change(design.current, number);
+            msgFac_clearQueue();
+        } else if (reached != kDgn<"NOTFOUND">) {
+            stopped = checked(walk, reached);
+        }
+        if (!stopped && (!design.writeStatus.ok() || designFile_misread(design))) stopped = kDgn<"NOELEM">;
+        if (!stopped && !changed.ok()) stopped = changed;
+        return !stopped;
+    });
+    if (stopped) return *stopped;
+
+    // The command ends where its walk did. A changed element's own mark may have moved, but that one is current.
+    if (ending == kDgn<"NOELEM"> && resting != selected.lastMark()) {
+        if (const CondValue back = designFile_positionAtMark(design, resting); designFile_readFailed(back)) {
+            return checked(walk, back);
+        }
+    }
+    return checked(walk, search_returnToEnd(walk.file, ending));
+}
+
+// A complex header's change may reach its components, or what it holds, and with that what matches behind it.
+bool mayReachOthers(const ElementContext& element) { return element.elemClass().isComplexHeader(); }
+
+// What a change of one element alone leaves as it was, so that the walk goes on through the file as before: the
+// element stays current, at its place and of its number, and keeps its length in the file, unless the rest of the
+// file has moved with it; it becomes no complex header, and the file stays of its kind.
+class ElementKept {
+public:
+    explicit ElementKept(const ElementContext& element)
+        : number_(element.number()),
+          offset_(element.offset()),
+          storedSize_(element.storedSize()),
+          fileSize_(element.file().size),
+          is3d_(element.file().header.is3d),
+          isCellLibrary_(element.file().header.isCellLibrary) {}
+
+    bool holds(const ElementContext& element) const {
+        const DesignFile& design = element.file();
+        const i64 grown = i64{element.storedSize()} - storedSize_;
+        return element.number() == number_ && element.offset() == offset_ && grown == i64{design.size} - fileSize_ &&
+               !element.elemClass().isComplexHeader() && design.header.is3d == is3d_ &&
+               design.header.isCellLibrary == isCellLibrary_;
+    }
+
+private:
+    u32 number_;
+    u32 offset_;
+    u32 storedSize_;
+    u32 fileSize_;
+    bool is3d_;
+    bool isCellLibrary_;
+};
+
 }  // namespace
 
 CondValue search_first(SearchWalk& walk, const Selection& selection) {
@@ -294,41 +367,35 @@ void search_end(EditedFile& file, CondValue status) {
     msgFac_clearQueue();
 }
 
-CondValue search_changeEach(EditedFile& file, const Selection& selection, const ElementChange& change) {
-    DesignFile& design = file.design;
-    SearchWalk origin(file, Purpose::Change);
-    Selected selected(design);
-    const CondValue ending =
-        search_forEach(file, selection, Purpose::Change, [&selected](const ElementContext& element) {
-            if (!element.isEndOfDesign()) selected.add(element);
-        });
-    // A walk that a failed read broke off changes nothing: the command fails (designFile_flush).
-    if (selected.empty() || ending == kDgn<"ABORT"> || designFile_misread(design)) return ending;
-
-    const ElementMark resting = design.current.mark();
-    std::optional<CondValue> stopped;
-    selected.forEach([&](u32 number, ElementMark mark) {
-        const CondValue status = term_interrupted() ? kDgn<"ABORT"> : designFile_positionAtMark(design, mark);
-        CondValue changed = kSuccess;
-        if (status.ok()) {
-            changed = change(design.current, number);
-            msgFac_clearQueue();
-        } else if (status != kDgn<"NOTFOUND">) {
-            stopped = checked(origin, status);
-        }
-        if (!stopped && (!design.writeStatus.ok() || designFile_misread(design))) stopped = kDgn<"NOELEM">;
-        if (!stopped && !changed.ok()) stopped = changed;
-        return !stopped;
-    });
-    if (stopped) return *stopped;
-
-    // The command ends where its walk did. A changed element's own mark may have moved, but that one is current.
-    if (ending == kDgn<"NOELEM"> && resting != selected.lastMark()) {
-        if (const CondValue back = designFile_positionAtMark(design, resting); designFile_readFailed(back)) {
-            return checked(origin, back);
-        }
+CondValue search_changeEach(EditedFile& file, const Selection& selection, const ElementChange& change,
+                            ChangeReach reach) {
+    SearchWalk walk(file, Purpose::Change);
+    const CondValue first = search_first(walk, selection);
+    // When every element has been read, a walk adds nothing to the index or the tables, which hold what they held
+    // before the command began.
+    if (reach == ChangeReach::Anywhere || !designFile_isIndexedThrough(file.design)) {
+        return changeGathered(walk, first, change, false);
     }
-    return checked(origin, search_returnToEnd(file, ending));
+
+    DesignFile& design = file.design;
+    CondValue status = first;
+    bool selected = false;
+    for (; status.ok(); status = search_next(walk)) {
+        ElementContext& element = design.current;
+        if (element.isEndOfDesign()) continue;
+        if (mayReachOthers(element)) return changeGathered(walk, status, change, selected);
+        selected = true;
+
+        const ElementKept kept(element);
+        const CondValue changed = change(element, element.number());
+        msgFac_clearQueue();
+        if (!design.writeStatus.ok() || designFile_misread(design)) return kDgn<"NOELEM">;
+        if (!changed.ok()) return changed;
+        // A change that reached further than it may leaves the rest to be selected as the file is now.
+        if (!kept.holds(element)) return changeGathered(walk, search_next(walk), change, true);
+    }
+    if (!selected || status == kDgn<"ABORT"> || designFile_misread(design)) return status;
+    return checked(walk, search_returnToEnd(file, status));
 }
 
 CondValue search_returnToEnd(EditedFile& file, CondValue ending) {

@@ -46,11 +46,22 @@ template <typename Visit>
     return status;
 }
 
-// The whole walk of a command whose changes may renumber elements or alter what matches. The selection is made first;
-// then each element of it that is still there is changed, and known by the number that it had. The marker is left out.
+// How far the change of one element may reach.
+enum class ChangeReach {
+    // The element alone, and what a complex header holds: nothing else that the walk or a search sees. A change of
+    // size waits in a plan (SizeChanges), or moves the rest of the file with it.
+    Element,
+    // Anything: what matches, or where the elements are.
+    Anywhere,
+};
+
+// The whole walk of a command that changes elements, each known by the number that it had before the command, as
+// though the selection had been made first: where a change may reach further than the element, the rest of the
+// selection is made before it, and then each element of that which is still there is changed. The marker is left out.
 // A change that answers a failure ends the walk there, with that element current, and the failure is the answer.
 using ElementChange = std::function<CondValue(ElementContext& element, u32 number)>;
-[[nodiscard]] CondValue search_changeEach(EditedFile& file, const Selection& selection, const ElementChange& change);
+[[nodiscard]] CondValue search_changeEach(EditedFile& file, const Selection& selection, const ElementChange& change,
+                                          ChangeReach reach = ChangeReach::Element);
 
 // After changes: when the walk had ended at the marker, goes there again and answers how that went.
 [[nodiscard]] CondValue search_returnToEnd(EditedFile& file, CondValue ending);

@@ -136,6 +136,7 @@ private:
     bool started_ = false;
     bool passed_ = false;
     bool failed_ = false;
+    bool changeAlone_ = true;  // each element noted so far changes alone (see settle)
     i64 growth_ = 0;
     std::vector<Piece> changes_;  // of the elements, ascending
     std::vector<Piece> headerPieces_;
