@@ -73,7 +73,7 @@ bool setCoordinate(ElementContext& element, Point Range::*corner, Axis axis, i32
 
 // A header whose words in description are a little too large reaches into the element behind its last component.
 bool straddlesHeaderEnd(const ElementContext& element) {
-    return designFile_enclosingDepth(element, element.end() - 1) < element.enclosing().size();
+    return element.isNested() && designFile_enclosingDepth(element, element.end() - 1) < element.enclosing().size();
 }
 
 }  // namespace
@@ -326,8 +326,7 @@ CondValue EHdr::resize(ElementContext& element, u32 size) const {
 
 CondValue EHdr::replace(ElementContext& element, std::span<const u8> bytes) const {
     DesignFile& file = element.file();
-    return bytes.empty() ? designFile_removeElements(file, {{element.number()}})
-                         : designFile_replaceCurrent(file, bytes);
+    return bytes.empty() ? designFile_removeElement(file, element.number()) : designFile_replaceCurrent(file, bytes);
 }
 
 CondValue EHdr::write(ElementContext& element) const { return designFile_writeCurrent(element); }

@@ -286,6 +286,57 @@ TEST(Repair, BuildsOnTheChangesOfSizeThatWait) {
     }
 }
 
+void widenRange(Design& design, u32 number) {
+    Range range = design.at<ElementHeader>(number).range;
+    range.high[kX] += 90;
+    design.at<ElementHeader>(number).range = range;
+}
+
+// The change of size takes the faults mended before it along, and those mended after it reach the file too.
+TEST(Repair, OfAnElementThatLosesItsLinkageKeepsEveryOtherMend) {
+    // Lines round one that has a linkage which no flag owns, when `linked`.
+    const auto build = [](bool linked, int level) {
+        DesignBuilder builder(DesignKind::Design2d);
+        builder.add(builder.line(kFrom, kTo));
+        Element middle = builder.line(kFrom, {3, 3}).level(level);
+        if (linked) middle.userLinkage(TagLinkage::kUserId, {7, 0});
+        const u32 number = builder.add(middle);
+        builder.add(builder.line(kFrom, {2, 2}));
+        Design design = builder.finish();
+        if (linked) {
+            ul16& properties = design.at<DisplayHeader>(number).appearance.classAndProperties;
+            properties = static_cast<u16>(properties & ~property::kAttributes);
+        }
+        return std::pair{design, number};
+    };
+    const struct {
+        const char* what;
+        int level;
+        std::function<void(Design&, u32)> damage;
+    } cases[] = {
+        {"the linkage alone", 5, [](Design&, u32) {}},
+        {"a reserved level bit, mended before", 5,
+         [](Design& d, u32 n) { d.at<ElementPrefix>(n).identity |= ElementPrefix::kReservedBit; }},
+        {"a wrong range, mended and written before", 5, [](Design& d, u32 n) { widenRange(d, n); }},
+        {"level 0, mended after", 0, [](Design&, u32) {}},
+        {"all of them", 0,
+         [](Design& d, u32 n) {
+             d.at<ElementPrefix>(n).identity |= ElementPrefix::kReservedBit;
+             widenRange(d, n);
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        auto [damaged, number] = build(true, row.level);
+        row.damage(damaged, number);
+        OpenDesign design(damaged);
+        design.file().repair[RepairKeyword::Attrflag] = RepairAction::Delete;
+        EXPECT_EQ(design.repairAll(), 1u);
+        EXPECT_TRUE(design.saved().bytes == build(false, row.level == 0 ? 1 : row.level).first.bytes)
+            << design.verifyAll();
+    }
+}
+
 TEST(SizeChanges, ThatTheCommandReadsStayWithTheirElementUntilItIsDone) {
     OpenDesign design(smallDesign());
     DesignFile& file = design.file();
@@ -396,14 +447,14 @@ TEST(SizeChanges, OfAnElementWrittenAgainComeToWhatItsLastBytesMakeAlone) {
 
 TEST(Remove, TakesManyElementsAndCorrectsTheirHeaders) {
     // Groups of a line and two nested cells with a line each. The two outer lines of every other group go.
-    std::vector<u32> numbers;
+    AscendingRows<1> numbers;
     const auto build = [&numbers](bool complete) {
         DesignBuilder builder(DesignKind::Design2d);
         for (i32 i = 0; i < 3000; ++i) {
             const Element line = builder.line(kFrom, {i, i});
             const auto addDoomed = [&] {
                 if (i % 2 == 0) builder.add(line);
-                if (i % 2 != 0 && complete) numbers.push_back(builder.add(line));
+                if (i % 2 != 0 && complete) numbers.push({builder.add(line)});
             };
             addDoomed();
             builder.open(builder.cell("OUTER"));
@@ -417,7 +468,7 @@ TEST(Remove, TakesManyElementsAndCorrectsTheirHeaders) {
         return builder.finish();
     };
     const Design complete = build(true);
-    numbers.push_back(complete.markerNumber());
+    numbers.push({complete.markerNumber()});
 
     OpenDesign design(complete);
     EXPECT_TRUE(designFile_removeElements(design.file(), numbers).ok());
