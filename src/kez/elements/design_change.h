@@ -126,8 +126,12 @@ private:
         u32 size = 0;
         u32 extent = 0;
         u32 end = 0;  // of its bytes in the file, which may cut it off
+        int type = 0;
+        bool isNested = false;
+        bool isEndOfDesign = false;
     };
 
+    static bool changesAlone(const Stop& element, std::span<const u8> bytes);
     Stop stop() const { return jumped_ ? *jumped_ : Stop::of(probe_); }
     CondValue check(u32 number, size_t length);
     void notePending();
@@ -151,6 +155,7 @@ private:
     bool started_ = false;
     bool passed_ = false;
     bool failed_ = false;
+    bool changeAlone_ = true;  // each element noted so far changes alone (see settle)
     i64 growth_ = 0;
     std::vector<Piece> changes_;  // of the elements, ascending
     std::vector<Piece> headerPieces_;

@@ -10,15 +10,53 @@
 
 #include "kez/elements/complex_header.h"
 #include "kez/elements/design_change.h"
+#include "kez/elements/registry.h"
 
 namespace qrx::kez {
 namespace {
 
-// Ends a change of size: nothing of it stays in the window, and what moved is read anew, in one walk to the end into
-// the index and the tables. A failure, of that read too, undoes the command.
-CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
+// Whether an element of a type is entered in the tables, or makes a nest: its change may alter more than where the
+// elements behind it are.
+bool isIndexedOrComplex(int type) {
+    return type == kGroupDataType || type == kDesignHeaderType || type == kApplicationDataType ||
+           ehdr_findClass(type).isComplexHeader();
+}
+
+// How far each element behind the pieces has moved, asked in ascending order of the places before the move.
+class Moved {
+public:
+    explicit Moved(std::span<const Piece> pieces) : pieces_(pieces) {}
+
+    u32 operator()(u32 offset) {
+        for (; next_ < pieces_.size() && pieces_[next_].start < offset; ++next_) growth_ += pieces_[next_].growth();
+        return static_cast<u32>(offset + growth_);
+    }
+
+private:
+    std::span<const Piece> pieces_;
+    size_t next_ = 0;
+    i64 growth_ = 0;
+};
+
+// When each piece is an element that changes alone, every element keeps its number and its nest, and the index and
+// the tables need only the new places: the marker is read anew, and becomes current.
+CondValue moveIndex(DesignFile& file, ElementPlace first, std::span<const Piece> pieces) {
+    std::vector<ElementIndexEntry>& index = file.records.index;
+    Moved indexed(pieces);
+    for (size_t at = first.number - 1; at < index.size(); ++at) index[at].offset = indexed(index[at].offset);
+    file.tables.cells.move(first.offset, Moved(pieces));
+    return designFile_reloadFrom(file, file.endOfDesign->number);
+}
+
+// Ends a change of size: nothing of it stays in the window, and what moved is known anew in the index and the tables,
+// by the arithmetic of the move when `alone` says that each piece is an element that changes alone (changesAlone) and
+// every element has been read, else by reading all behind the first piece. A failure, of that read too, undoes the
+// command.
+CondValue settle(DesignFile& file, ElementPlace first, std::span<const Piece> pieces, bool alone, CondValue status) {
     if (status.ok()) status = fs_blockFlush(file.records.data);
-    if (status.ok()) {
+    if (status.ok() && alone) {
+        if (const CondValue read = moveIndex(file, first, pieces); designFile_readFailed(read)) status = read;
+    } else if (status.ok()) {
         file.tables.cells.forget(first.offset, kMaxDesignFileSize);
         CondValue read = designFile_reloadFrom(file, first.number);
         while (read.ok()) read = designFile_next(file);
@@ -80,12 +118,13 @@ CondValue SizePlan::apply() {
     ByteStore store = std::move(store_);
     const ElementPlace first = first_;
     const bool failed = failed_;
+    const bool alone = changeAlone_ && headerPieces_.empty() && designFile_isIndexedThrough(file_);
     reset();
     if (!store.status().ok()) return designFile_noteWrite(file_, store.status());
     if (failed) return designFile_noteWrite(file_, kDgn<"NOSPACE">);
 
     // All is planned. From here on the file is written, from first.offset on and nowhere before.
-    return settle(file_, first, designFile_shiftTail(file_, pieces, store));
+    return settle(file_, first, pieces, alone, designFile_shiftTail(file_, pieces, store));
 }
 
 // Whether the element of this number could take bytes of this length, with the changes before it; the walk then
@@ -119,6 +158,7 @@ void SizePlan::notePending() {
         changes_.reserve(std::max(fs_recordCount(file_.records), number) - number + 1);
     }
     changes_.push_back({at.offset, at.end, static_cast<u32>(bytes.size()), *kept});
+    changeAlone_ = changeAlone_ && changesAlone(at, bytes);
     // Whether the element opens a header is told by its new bytes alone. What a removed one held belongs to the
     // headers round it.
     if (!bytes.empty()) scratch_.takeBytes(bytes);
@@ -129,6 +169,7 @@ void SizePlan::notePending() {
 
 void SizePlan::reset() {
     started_ = passed_ = failed_ = false;
+    changeAlone_ = true;
     growth_ = 0;
     changes_.clear();
     headerPieces_.clear();
@@ -248,7 +289,29 @@ bool SizePlan::adjustCount(ElementContext& header, i64 change) {
 
 SizePlan::Stop SizePlan::Stop::of(const ElementContext& element) {
     const u32 end = std::min(element.offset() + element.storedSize(), element.file().size);
-    return {element.number(), element.offset(), element.storedSize(), element.storedExtent(), end};
+    return {.number = element.number(),
+            .offset = element.offset(),
+            .size = element.storedSize(),
+            .extent = element.storedExtent(),
+            .end = end,
+            .type = element.type(),
+            .isNested = element.isNested(),
+            .isEndOfDesign = element.isEndOfDesign()};
+}
+
+// Whether an element's change of bytes leaves every other element as it was but for its place: it is at top level,
+// holds no nest, names nothing in the tables, and is not cut off by the end of the file; its new bytes are as long as
+// they say, and are such an element too. The first element is read anew, which checks the file's header.
+bool SizePlan::changesAlone(const Stop& element, std::span<const u8> bytes) {
+    if (element.number == kFileHeaderNumber || element.isNested || element.isEndOfDesign ||
+        isIndexedOrComplex(element.type) || element.end != element.offset + element.size ||
+        bytes.size() < sizeof(ElementPrefix)) {
+        return false;
+    }
+    ElementPrefix prefix;
+    std::copy_n(bytes.begin(), sizeof(prefix), writableBytesOf(prefix).begin());
+    return prefix.identity != kEndOfDesignWord && element_size(prefix) == bytes.size() &&
+           !isIndexedOrComplex((prefix.identity & ElementPrefix::kTypeMask) >> ElementPrefix::kTypeShift);
 }
 
 SizeChanges::SizeChanges(DesignFile& file, Reads reads) : file_(file), plan_(std::make_unique<SizePlan>(file, reads)) {
