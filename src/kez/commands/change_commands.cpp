@@ -114,18 +114,19 @@ void cmd_repair(EditedFile& file, const Selection& selection) {
 
 void cmd_remove(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
-    std::vector<u32> numbers;
+    AscendingRows<1> numbers;
     CondValue ending = search_forEach(file, selection, Purpose::Change, [&numbers](const ElementContext& element) {
         if (element.number() == kFileHeaderNumber && element_fileOpening(element.as<ElementPrefix>()).opens) {
             msgFac_signal(kKez<"REMOVEHEADER">);
         } else if (!element.isEndOfDesign()) {
-            numbers.push_back(element.number());
+            numbers.push({element.number()});
         }
     });
     Tally removed(kKez<"REMOVED">, kKez<"REMOVETOTAL">);
     if (!numbers.empty() && ending != kDgn<"ABORT"> && !designFile_misread(file.design)) {
         if (const CondValue status = designFile_removeElements(file.design, numbers); status.ok()) {
-            for (const u32 number : numbers) removed.add(number);
+            AscendingRows<1>::Reader reader(numbers);
+            for (AscendingRows<1>::Row number; reader.next(number);) removed.add(number[0]);
             ending = search_returnToEnd(file, ending);
         } else {
             ending = status;

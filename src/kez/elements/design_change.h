@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kez/elements/design_file.h"
+#include "kez/elements/piece_list.h"
 #include "kez/support/byte_store.h"
 
 namespace qrx::kez {
@@ -42,19 +43,10 @@ CondValue designFile_checkChangeable(DesignFile& file);
 
 // ---- Moving each byte once ----
 
-// A range of the file, and where the store keeps the bytes that are to take its place.
-struct Piece {
-    u32 start = 0;
-    u32 end = 0;
-    u32 length = 0;  // of the new bytes
-    u32 at = 0;      // in the store
-
-    i64 growth() const { return i64{length} - (end - start); }
-};
-
-// Puts the bytes of each piece in place of its range and moves everything between and behind them. The file gets its
-// room before anything moves when it grows, and is cut when all has moved when it shrinks.
-CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces, ByteStore& store);
+// Puts the bytes of each piece of the two lists, which lie apart from each other, in place of its range and moves
+// everything between and behind them. The file gets its room before anything moves when it grows, and is cut when all
+// has moved when it shrinks.
+CondValue designFile_shiftTail(DesignFile& file, const PieceList& pieces, const PieceList& more, ByteStore& store);
 
 // ---- Planning ----
 
@@ -157,8 +149,8 @@ private:
     bool failed_ = false;
     bool changeAlone_ = true;  // each element noted so far changes alone (see settle)
     i64 growth_ = 0;
-    std::vector<Piece> changes_;  // of the elements, ascending
-    std::vector<Piece> headerPieces_;
+    PieceList changes_;  // of the elements
+    HeldPieces headerPieces_;
     ByteStore store_;  // the bytes of all pieces
     // Of the first element that changes, from which all is read anew. A header round it changes no more than its
     // count, which neither its place nor the tables hold; reading the first element anew would check the file's header.

@@ -15,6 +15,7 @@
 #include "kez/elements/element_context.h"
 #include "kez/elements/rollback.h"
 #include "kez/elements/settings.h"
+#include "kez/support/ascending_rows.h"
 #include "kez/support/messages.h"
 #include "kez/support/record_file.h"
 
@@ -198,7 +199,8 @@ void designFile_takeWaitingChange(ElementContext& element);
 // Cuts out the elements of these ascending numbers in one pass over the rest of the file, and corrects every header
 // round them. The marker stays. The element that followed the last of them becomes current. Changes that were being
 // gathered are made first.
-CondValue designFile_removeElements(DesignFile& file, std::span<const u32> numbers);
+CondValue designFile_removeElements(DesignFile& file, const AscendingRows<1>& numbers);
+CondValue designFile_removeElement(DesignFile& file, u32 number);
 
 // Gathers the changes of size that one command makes through the writes of the file's current element, so that the
 // rest of the file moves once for all of them, and each byte of it once. Until apply, no element moves or is

@@ -326,8 +326,7 @@ CondValue EHdr::resize(ElementContext& element, u32 size) const {
 
 CondValue EHdr::replace(ElementContext& element, std::span<const u8> bytes) const {
     DesignFile& file = element.file();
-    return bytes.empty() ? designFile_removeElements(file, {{element.number()}})
-                         : designFile_replaceCurrent(file, bytes);
+    return bytes.empty() ? designFile_removeElement(file, element.number()) : designFile_replaceCurrent(file, bytes);
 }
 
 CondValue EHdr::write(ElementContext& element) const { return designFile_writeCurrent(element); }

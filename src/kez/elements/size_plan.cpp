@@ -32,22 +32,22 @@ int typeOf(std::span<const u8> bytes) {
 // How far each element behind the pieces has moved, asked in ascending order of the places before the move.
 class Moved {
 public:
-    explicit Moved(std::span<const Piece> pieces) : pieces_(pieces) {}
+    explicit Moved(const PieceList& pieces) : pieces_(pieces, PieceList::Reader::From::First), next_(pieces_.next()) {}
 
     u32 operator()(u32 offset) {
-        for (; next_ < pieces_.size() && pieces_[next_].start < offset; ++next_) growth_ += pieces_[next_].growth();
+        for (; next_ && next_->start < offset; next_ = pieces_.next()) growth_ += next_->growth();
         return static_cast<u32>(offset + growth_);
     }
 
 private:
-    std::span<const Piece> pieces_;
-    size_t next_ = 0;
+    PieceList::Reader pieces_;
+    const Piece* next_;
     i64 growth_ = 0;
 };
 
 // When each piece is an element that changes alone, every element keeps its number and its nest, and the index and
 // the tables need only the new places: the marker is read anew, and becomes current.
-CondValue moveIndex(DesignFile& file, ElementPlace first, std::span<const Piece> pieces) {
+CondValue moveIndex(DesignFile& file, ElementPlace first, const PieceList& pieces) {
     std::vector<ElementIndexEntry>& index = file.records.index;
     Moved indexed(pieces);
     for (size_t at = first.number - 1; at < index.size(); ++at) index[at].offset = indexed(index[at].offset);
@@ -59,7 +59,7 @@ CondValue moveIndex(DesignFile& file, ElementPlace first, std::span<const Piece>
 // by the arithmetic of the move when `alone` says that each piece is an element that changes alone (changesAlone) and
 // every element has been read, else by reading all behind the first piece. A failure, of that read too, undoes the
 // command.
-CondValue settle(DesignFile& file, ElementPlace first, std::span<const Piece> pieces, bool alone, CondValue status) {
+CondValue settle(DesignFile& file, ElementPlace first, const PieceList& pieces, bool alone, CondValue status) {
     if (status.ok()) status = fs_blockFlush(file.records.data);
     if (status.ok() && alone) {
         if (const CondValue read = moveIndex(file, first, pieces); designFile_readFailed(read)) status = read;
@@ -115,23 +115,19 @@ CondValue SizePlan::apply() {
     notePending();
     if (changes_.empty() && !failed_) return kSuccess;
     close(std::numeric_limits<i64>::max(), false);
-    std::vector<Piece> pieces = std::move(changes_);
-    if (!headerPieces_.empty()) {
-        const size_t elements = pieces.size();
-        std::ranges::sort(headerPieces_, {}, &Piece::start);
-        pieces.insert(pieces.end(), headerPieces_.begin(), headerPieces_.end());
-        std::ranges::inplace_merge(pieces, pieces.begin() + static_cast<ptrdiff_t>(elements), {}, &Piece::start);
-    }
+    headerPieces_.settle();
+    const bool alone = changeAlone_ && headerPieces_.empty() && designFile_isIndexedThrough(file_);
+    const PieceList pieces = std::move(changes_);
+    const HeldPieces headerPieces = std::move(headerPieces_);
     ByteStore store = std::move(store_);
     const ElementPlace first = first_;
     const bool failed = failed_;
-    const bool alone = changeAlone_ && headerPieces_.empty() && designFile_isIndexedThrough(file_);
     reset();
     if (!store.status().ok()) return designFile_noteWrite(file_, store.status());
     if (failed) return designFile_noteWrite(file_, kDgn<"NOSPACE">);
 
     // All is planned. From here on the file is written, from first.offset on and nowhere before.
-    return settle(file_, first, pieces, alone, designFile_shiftTail(file_, pieces, store));
+    return settle(file_, first, pieces, alone, designFile_shiftTail(file_, pieces, headerPieces.list(), store));
 }
 
 // Whether the element of this number could take bytes of this length, with the changes before it; the walk then
@@ -158,12 +154,7 @@ void SizePlan::notePending() {
     }
     const Stop at = stop();
     const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(at.size);
-    if (changes_.empty()) {
-        first_ = {number, at.offset};
-        // Room for a change of every element from here on that has been read, taken once: the list never copies itself
-        // to grow, and the room that it does not fill is never touched, so that it costs no memory.
-        changes_.reserve(std::max(fs_recordCount(file_.records), number) - number + 1);
-    }
+    if (changes_.empty()) first_ = {number, at.offset};
     changes_.push_back({at.offset, at.end, static_cast<u32>(bytes.size()), *kept});
     changeAlone_ = changeAlone_ && changesAlone(at, bytes);
     // Whether the element opens a header is told by its new bytes alone, and by their type for most. What a removed
@@ -267,6 +258,7 @@ void SizePlan::close(i64 key, bool afterChange) {
         const i64 total = growth_ - open.growthBefore + unheld;
         if (total != 0) adjust(open, static_cast<i32>(total));
     }
+    if (open_.empty()) headerPieces_.settle();
 }
 
 // Gives a header its new count: in the bytes that it is to have anyway, or as a piece of its own.

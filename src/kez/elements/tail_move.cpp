@@ -1,6 +1,7 @@
 // Moving the rest of a design file for a command's changes of size, each byte once, with the new bytes of the pieces
 // put in place on the way.
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -31,8 +32,33 @@ struct Run {
 
 Pass passOf(i64 shift) { return shift < 0 ? Pass::Front : shift > 0 ? Pass::Back : Pass::None; }
 
+// The pieces of two lists that lie apart, read as one list, from the first on or from the last back.
+class Pieces {
+public:
+    Pieces(const PieceList& pieces, const PieceList& more, PieceList::Reader::From from)
+        : forward_(from == PieceList::Reader::From::First), readers_{{{pieces, from}, {more, from}}} {
+        for (size_t i = 0; i < readers_.size(); ++i) waiting_[i] = readers_[i].next();
+    }
+
+    // The next piece, or none at the end.
+    const Piece* next() {
+        const bool second = waiting_[1] && (!waiting_[0] || (waiting_[1]->start < waiting_[0]->start) == forward_);
+        const size_t i = second ? 1 : 0;
+        if (waiting_[i] == nullptr) return nullptr;
+        piece_ = *waiting_[i];
+        waiting_[i] = readers_[i].next();
+        return &piece_;
+    }
+
+private:
+    bool forward_;
+    std::array<PieceList::Reader, 2> readers_;
+    std::array<const Piece*, 2> waiting_{};
+    Piece piece_;
+};
+
 // The new file from the first piece on, in `order`: each piece's bytes, then what follows it in the old file up to the
-// next piece.
+// next piece. `growth` is that of all pieces together.
 //
 // Runs that move to the front are copied first, in ascending order, and those that move to the back then, in descending
 // order. No run then overwrites a source that is still to be read: one that moves to the front lands behind every
@@ -40,32 +66,37 @@ Pass passOf(i64 shift) { return shift < 0 ? Pass::Front : shift > 0 ? Pass::Back
 // the other way round for one that moves back. A piece's bytes are written in the pass of what follows them, since they
 // reach into its source when it moves back.
 template <typename Visit>
-void forEachRun(std::span<const Piece> pieces, u32 fileSize, Pass order, Visit visit) {
-    const auto runsOf = [&](size_t i, i64 shiftBefore) {
-        const Piece& piece = pieces[i];
+void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i64 growth, Pass order, Visit visit) {
+    const auto runsOf = [](const Piece& piece, i64 shiftBefore, u32 keptEnd) {
         const i64 shift = shiftBefore + piece.growth();
-        const u32 keptEnd = i + 1 < pieces.size() ? pieces[i + 1].start : fileSize;
         return std::pair<Run, Run>{
             {static_cast<u32>(piece.start + shiftBefore), piece.length, true, piece.at,
              shift > 0 ? Pass::Back : Pass::Front},
             {static_cast<u32>(piece.end + shift), keptEnd - piece.end, false, piece.end, passOf(shift)}};
     };
-    i64 shift = 0;
     if (order == Pass::Front) {
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            const auto [bytes, kept] = runsOf(i, shift);
+        Pieces walk(pieces, more, PieceList::Reader::From::First);
+        i64 shift = 0;
+        const Piece* next = walk.next();
+        for (Piece piece; next != nullptr;) {
+            piece = *next;
+            next = walk.next();
+            const auto [bytes, kept] = runsOf(piece, shift, next ? next->start : fileSize);
             visit(bytes);
             visit(kept);
-            shift += pieces[i].growth();
+            shift += piece.growth();
         }
         return;
     }
-    for (const Piece& piece : pieces) shift += piece.growth();
-    for (size_t i = pieces.size(); i-- > 0;) {
-        shift -= pieces[i].growth();
-        const auto [bytes, kept] = runsOf(i, shift);
+    Pieces walk(pieces, more, PieceList::Reader::From::Last);
+    i64 shift = growth;
+    u32 keptEnd = fileSize;
+    for (const Piece* piece = walk.next(); piece != nullptr; piece = walk.next()) {
+        shift -= piece->growth();
+        const auto [bytes, kept] = runsOf(*piece, shift, keptEnd);
         visit(kept);
         visit(bytes);
+        keptEnd = piece->start;
     }
 }
 
@@ -75,9 +106,11 @@ class Mover {
 public:
     Mover(DesignFile& file, ByteStore& store, ProgressBar& bar) : file_(file), store_(store), bar_(bar) {}
 
-    CondValue move(std::span<const Piece> pieces, u32 fileSize) {
-        for (const Pass pass : {Pass::Front, Pass::Back}) {
-            forEachRun(pieces, fileSize, pass, [&](const Run& run) {
+    // Only the passes that some run takes are walked.
+    CondValue move(const PieceList& pieces, const PieceList& more, u32 fileSize, i64 growth,
+                   std::span<const Pass> passes) {
+        for (const Pass pass : passes) {
+            forEachRun(pieces, more, fileSize, growth, pass, [&](const Run& run) {
                 if (run.pass == pass) add(run, pass);
             });
             flush();
@@ -150,23 +183,30 @@ private:
 
 }  // namespace
 
-CondValue designFile_shiftTail(DesignFile& file, std::span<const Piece> pieces, ByteStore& store) {
+CondValue designFile_shiftTail(DesignFile& file, const PieceList& pieces, const PieceList& more, ByteStore& store) {
     const u32 oldSize = file.size;
-    i64 growth = 0;
+    u32 newSize = oldSize;
     u64 total = 0;
     bool anyMoves = false;
-    forEachRun(pieces, oldSize, Pass::Front, [&](const Run& run) {
+    std::array<bool, 3> taken{};  // by Pass
+    // The front pass needs no growth of all pieces together; its last run ends where the new file does.
+    forEachRun(pieces, more, oldSize, 0, Pass::Front, [&](const Run& run) {
         if (run.pass != Pass::None) total += run.length;
         anyMoves |= !run.stored && run.pass != Pass::None && run.length != 0;
+        taken[static_cast<size_t>(run.pass)] = true;
+        newSize = run.destination + run.length;
     });
-    for (const Piece& piece : pieces) growth += piece.growth();
-    const auto newSize = static_cast<u32>(oldSize + growth);
+    std::vector<Pass> passes;
+    for (const Pass pass : {Pass::Front, Pass::Back}) {
+        if (taken[static_cast<size_t>(pass)]) passes.push_back(pass);
+    }
+    const i64 growth = i64{newSize} - oldSize;
     if (newSize > oldSize) {
         if (const CondValue status = designFile_setFileSize(file, newSize); !status.ok()) return status;
     }
 
     ProgressBar bar = anyMoves ? progress_start(total) : ProgressBar{};
-    const CondValue status = Mover(file, store, bar).move(pieces, oldSize);
+    const CondValue status = Mover(file, store, bar).move(pieces, more, oldSize, growth, passes);
     if (anyMoves) progress_end(bar);
     if (!status.ok()) return designFile_noteWrite(file, status);
     return newSize < oldSize ? designFile_setFileSize(file, newSize) : kSuccess;

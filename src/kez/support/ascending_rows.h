@@ -6,6 +6,7 @@
 
 #include <array>
 #include <deque>
+#include <initializer_list>
 
 #include "platform/integers.h"
 
@@ -15,6 +16,13 @@ template <size_t Columns>
 class AscendingRows {
 public:
     using Row = std::array<u32, Columns>;
+
+    AscendingRows() = default;
+
+    // Rows of one number each.
+    AscendingRows(std::initializer_list<u32> numbers) requires(Columns == 1) {
+        for (const u32 number : numbers) push({number});
+    }
 
     // A number smaller than the one above it costs five bytes, but reads back all the same.
     void push(const Row& row) {

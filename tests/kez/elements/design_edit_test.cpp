@@ -476,14 +476,14 @@ TEST(SizeChanges, OfAnElementWrittenAgainComeToWhatItsLastBytesMakeAlone) {
 
 TEST(Remove, TakesManyElementsAndCorrectsTheirHeaders) {
     // Groups of a line and two nested cells with a line each. The two outer lines of every other group go.
-    std::vector<u32> numbers;
+    AscendingRows<1> numbers;
     const auto build = [&numbers](bool complete) {
         DesignBuilder builder(DesignKind::Design2d);
         for (i32 i = 0; i < 3000; ++i) {
             const Element line = builder.line(kFrom, {i, i});
             const auto addDoomed = [&] {
                 if (i % 2 == 0) builder.add(line);
-                if (i % 2 != 0 && complete) numbers.push_back(builder.add(line));
+                if (i % 2 != 0 && complete) numbers.push({builder.add(line)});
             };
             addDoomed();
             builder.open(builder.cell("OUTER"));
@@ -497,7 +497,7 @@ TEST(Remove, TakesManyElementsAndCorrectsTheirHeaders) {
         return builder.finish();
     };
     const Design complete = build(true);
-    numbers.push_back(complete.markerNumber());
+    numbers.push({complete.markerNumber()});
 
     OpenDesign design(complete);
     EXPECT_TRUE(designFile_removeElements(design.file(), numbers).ok());
