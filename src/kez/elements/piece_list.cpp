@@ -15,7 +15,7 @@ constexpr u8 kMoreFollow = PieceList::kMoreFollow;
 // distance is taken round 2^32, as every place in the store fits in 32 bits.
 u32 zigzag(u32 distance) { return (distance << 1) ^ static_cast<u32>(static_cast<i32>(distance) >> 31); }
 
-u8* put(u8* at, u32 value) {
+u8* put(u8* at, u64 value) {
     for (; value > kLowBits; value >>= kBitsPerByte) *at++ = static_cast<u8>(value | kMoreFollow);
     *at++ = static_cast<u8>(value);
     return at;
@@ -25,24 +25,36 @@ u8* put(u8* at, u32 value) {
 
 void PieceList::push_back(const Piece& piece) {
     assert(piece.start >= last_.end && piece.end >= piece.start);
-    if (blocks_.empty() || blocks_.back().count == kBlockPieces) {
-        if (chunks_.empty() || kChunkSize - chunkUsed_ < kMostPerBlock) {
-            chunks_.push_back(std::make_unique_for_overwrite<u8[]>(kChunkSize));
-            chunkUsed_ = 0;
-        }
-        blocks_.push_back({.before = last_, .bytes = chunks_.back().get() + chunkUsed_});
+    if (size_ % kBlockPieces == 0) openBlock();
+    const u32 gap = piece.start - last_.end;
+    const u32 stray = zigzag(piece.at - (last_.at + last_.length));
+    const bool apart = gap != 0 || stray != 0;
+    u8* at = put(write_, u64{piece.end - piece.start} << 1 | u64{apart});
+    if (apart) {
+        at = put(at, gap);
+        at = put(at, stray);
     }
-    u8* const begin = chunks_.back().get() + chunkUsed_;
-    u8* at = put(begin, piece.start - last_.end);
-    at = put(at, piece.end - piece.start);
-    at = put(at, piece.length);
-    at = put(at, zigzag(piece.at - (last_.at + last_.length)));
-    chunkUsed_ += static_cast<size_t>(at - begin);
-    Block& block = blocks_.back();
-    block.length += static_cast<u32>(at - begin);
-    latest_[block.count++] = piece;
+    write_ = put(at, piece.length);
+    latest_[size_ % kBlockPieces] = piece;
+
+    if (moves_.growth != 0) {
+        const u32 kept = piece.start - last_.end;
+        moves_.written += kept;
+        moves_.oldMove |= kept != 0;
+    }
+    moves_.growth += piece.growth();
+    moves_.written += piece.length;
+    (moves_.growth > 0 ? moves_.back : moves_.front) = true;
     last_ = piece;
     ++size_;
+}
+
+void PieceList::openBlock() {
+    if (chunks_.empty() || chunks_.back().get() + kChunkSize - write_ < static_cast<ptrdiff_t>(kMostPerBlock)) {
+        chunks_.push_back(std::make_unique_for_overwrite<u8[]>(kChunkSize));
+        write_ = chunks_.back().get();
+    }
+    blocks_.push_back({.before = last_, .bytes = write_});
 }
 
 void PieceList::clear() { *this = PieceList(); }
@@ -52,7 +64,7 @@ Piece PieceList::operator[](size_t index) const {
     const size_t block = index / kBlockPieces;
     if (block + 1 == blocks_.size()) return latest_[index % kBlockPieces];
     std::array<Piece, kBlockPieces> pieces;
-    decode(blocks_[block], pieces);
+    decode(block, pieces);
     return pieces[index % kBlockPieces];
 }
 
@@ -60,10 +72,10 @@ size_t PieceList::memoryHeld() const {
     return chunks_.size() * kChunkSize + chunks_.capacity() * sizeof(chunks_[0]) + blocks_.capacity() * sizeof(Block);
 }
 
-void PieceList::decode(const Block& block, std::span<Piece> pieces) {
-    Piece piece = block.before;
-    const u8* at = block.bytes;
-    for (Piece& next : pieces.first(block.count)) {
+void PieceList::decode(size_t block, std::span<Piece> pieces) const {
+    Piece piece = blocks_[block].before;
+    const u8* at = blocks_[block].bytes;
+    for (Piece& next : pieces.first(countOf(block))) {
         decodeNext(at, piece);
         next = piece;
     }
@@ -73,8 +85,8 @@ PieceList::Reader::Reader(const PieceList& list, From from)
     : list_(list), forward_(from == From::First), block_(forward_ ? 0 : list.blocks_.size()) {}
 
 void PieceList::Reader::load(size_t block) {
-    decode(list_.blocks_[block], pieces_);
-    count_ = list_.blocks_[block].count;
+    list_.decode(block, pieces_);
+    count_ = list_.countOf(block);
 }
 
 void HeldPieces::settleHeld() {
