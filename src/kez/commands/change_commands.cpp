@@ -67,16 +67,16 @@ void cmd_modify(EditedFile& file, const Modification& change, const Selection& s
     // The changes wait to be made together, and all fail when that does: only then is an element modified.
     AscendingRows<1> changed;
     SizeChanges resized(file.design);
-    CondValue ending = search_changeEach(
-        file, selection,
-        [&](ElementContext& element, u32 number) {
-            if (kez_mayChangeElement(element, ehdr_prefixAfter(element, change)) &&
-                element.elemClass().modify(element, change) && designFile_writeCurrent(element).ok()) {
-                changed.push({number});
-            }
-            return kSuccess;
-        },
-        change.field == ModifyField::Element ? ChangeReach::Anywhere : ChangeReach::Element);
+    const ElementChange modify = [&](ElementContext& element, u32 number) {
+        if (kez_mayChangeElement(element, ehdr_prefixAfter(element, change)) &&
+            element.elemClass().modify(element, change) && designFile_writeCurrent(element).ok()) {
+            changed.push({number});
+        }
+        return kSuccess;
+    };
+    // Any word of an element may make it another element, or give it another length at once.
+    const ChangeReach reach = change.field == ModifyField::Element ? ChangeReach::Anywhere : ChangeReach::Element;
+    CondValue ending = search_changeEach(file, selection, modify, reach);
     Tally modified(kKez<"MODIFIED">, kKez<"MODTOTAL">);
     if (const CondValue status = resized.apply(); !status.ok()) {
         ending = status;

@@ -300,12 +300,6 @@ CondValue changeGathered(SearchWalk& walk, CondValue status, const ElementChange
     return checked(walk, search_returnToEnd(walk.file, ending));
 }
 
-// Whether every element up to the marker has been read: a walk then adds nothing to the index or the tables, which
-// hold what they held before the command began.
-bool isIndexedThrough(const DesignFile& design) {
-    return design.endOfDesign && fs_recordCount(design.records) == design.endOfDesign->number;
-}
-
 // A complex header's change may reach its components, or what it holds, and with that what matches behind it.
 bool mayReachOthers(const ElementContext& element) { return element.elemClass().isComplexHeader(); }
 
@@ -377,7 +371,9 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
                             ChangeReach reach) {
     SearchWalk walk(file, Purpose::Change);
     const CondValue first = search_first(walk, selection);
-    if (reach == ChangeReach::Anywhere || !isIndexedThrough(file.design)) {
+    // When every element has been read, a walk adds nothing to the index or the tables, which hold what they held
+    // before the command began.
+    if (reach == ChangeReach::Anywhere || !designFile_isIndexedThrough(file.design)) {
         return changeGathered(walk, first, change, false);
     }
 

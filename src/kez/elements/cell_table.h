@@ -68,6 +68,16 @@ public:
     // Forgets the definitions from one offset up to, but without, another.
     void forget(u32 from, u32 to);
 
+    // Gives each definition from an offset on the offset that `moved` answers for its own, asked in ascending order.
+    // The answers must keep the order of the definitions.
+    template <typename Moved>
+    void move(u32 from, Moved moved) {
+        byOffset_.forEachFrom(placeByOffset(from), [&](u32 slot) {
+            CellRecord& record = records_[slot];
+            record.offset = moved(record.offset);
+        });
+    }
+
 private:
     SortedSlots::Place placeByOffset(u32 offset) const;
     SortedSlots::Place placeByName(const CellName& name, u32 offset) const;

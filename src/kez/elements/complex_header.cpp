@@ -113,6 +113,14 @@ bool CGrp::adjustComplexSize(ElementContext& header, i64 change) const {
     return adjusted && setComplexSize(header, *adjusted);
 }
 
+bool CGrp::admitsSizeChange(ElementContext& header, i64 change) const {
+    const u32 words = wordsInDescription(header);
+    if (!adjustComplexSize(header, change)) return false;
+    // Only the words in description change, and the value that they had fits them again.
+    static_cast<void>(setWordsInDescription(header, words));
+    return true;
+}
+
 CondValue CGrp::resize(ElementContext& header, u32 size) const {
     if (complexSize(header) == 0 || size > kMaxElementSize) return AbsPoint::resize(header, size);
 

@@ -55,6 +55,9 @@ public:
     // Never shrinks the complex element below its header, and leaves alone a header that does not say.
     bool adjustComplexSize(ElementContext& header, i64 change) const;
 
+    // Whether adjustComplexSize would succeed. The header is tried and left as it was.
+    bool admitsSizeChange(ElementContext& header, i64 change) const;
+
     bool hasComponents(const ElementContext& header) const { return header.size() < complexSize(header); }
 
     // ---- The components ----

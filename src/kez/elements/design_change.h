@@ -88,7 +88,7 @@ private:
     // of those round it that does. Every header counts the whole change of each element that it holds, so that its end
     // moves with `growth_`: `key` is its end less `growth_`, and `reach` the least key of it and those round it.
     struct OpenHeader {
-        ElementContext header;  // with the bytes that it is to have
+        ElementContext header;  // with the bytes that it is to have; only them when it has a change of its own
         i64 key = 0;
         i64 reach = 0;
         i64 growthBefore = 0;            // when it opened, its own change made
@@ -109,25 +109,45 @@ private:
         std::array<u8, kMaxElementSize> bytes;  // only the first `length` count, and are set
     };
 
+    // An element as the file has it, where the walk stands.
+    struct Stop {
+        static Stop of(const ElementContext& element);
+
+        u32 number = 0;
+        u32 offset = 0;
+        u32 size = 0;
+        u32 extent = 0;
+        u32 end = 0;  // of its bytes in the file, which may cut it off
+        int type = 0;
+        bool isNested = false;
+        bool isEndOfDesign = false;
+    };
+
+    static bool changesAlone(const Stop& element, std::span<const u8> bytes);
+    Stop stop() const { return jumped_ ? *jumped_ : Stop::of(probe_); }
     CondValue check(u32 number, size_t length);
     void notePending();
     void reset();
     CondValue walkTo(u32 number);
-    bool canCount(i32 change) const;
-    static i64 counted(const OpenHeader& open, const ElementContext& element, i32 change);
+    bool canCount(i32 change);
+    static i64 counted(const OpenHeader& open, u32 offset, i32 change);
     std::optional<u32> keep(std::span<const u8> bytes);
-    void pass(const ElementContext& element, i32 change, std::optional<std::span<const u8>> replacement);
-    void closeBefore(const ElementContext& element) { close(element.offset(), false); }
+    void pass(u32 offset, i32 change, const ElementContext* now, bool replaced);
+    void closeBefore(u32 offset) { close(offset, false); }
     void close(i64 key, bool afterChange);
     void adjust(OpenHeader& open, i32 change);
     static bool adjustCount(ElementContext& header, i64 change);
 
     DesignFile& file_;
     SizeChanges::Reads reads_;
-    ElementContext probe_;  // at the next element to pass, unless `passed_`
+    ElementContext probe_;  // at the next element to pass, unless `passed_`, or behind `jumped_`
+    // Where the walk stands when it went straight to the current element, which the probe reads only if the walk has
+    // to go on element by element from there.
+    std::optional<Stop> jumped_;
     bool started_ = false;
     bool passed_ = false;
     bool failed_ = false;
+    bool changeAlone_ = true;  // each element noted so far changes alone (see settle)
     i64 growth_ = 0;
     PieceList changes_;  // of the elements
     HeldPieces headerPieces_;

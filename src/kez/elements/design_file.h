@@ -118,6 +118,11 @@ CondValue designFile_position(DesignFile& file, u32 number);
 // NOTFOUND when no element starts at the mark any more, because an earlier one has grown over it.
 CondValue designFile_positionAtMark(DesignFile& file, ElementMark mark);
 
+// Whether every element up to the marker has been read, and so is in the index and the tables.
+inline bool designFile_isIndexedThrough(const DesignFile& file) {
+    return file.endOfDesign && fs_recordCount(file.records) == file.endOfDesign->number;
+}
+
 // Forgets the numbers from this one on, and reads the element anew.
 CondValue designFile_reloadFrom(DesignFile& file, u32 number);
 

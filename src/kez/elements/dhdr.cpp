@@ -287,6 +287,12 @@ bool DHdr::modifyAttributes(ElementContext& element, const ValueSpec& value) con
     return start && storeValue(element, *start, element.size(), value);
 }
 
+// What the repair of the attributes did to the element.
+struct DHdr::AttributeFix {
+    bool changed = false;
+    bool written = false;  // with every change before, as a change of size writes the element
+};
+
 bool DHdr::fix(ElementContext& element, const RepairActions& actions) const {
     const bool fixed = EHdr::fix(element, actions);
     if (!hasDisplayHeader(element)) return fixed;
@@ -296,11 +302,12 @@ bool DHdr::fix(ElementContext& element, const RepairActions& actions) const {
     if (actions.assigns(RepairKeyword::Rlvlset) && hasStrayReservedBit(element)) {
         changed |= ehdr_repaired(element.clearReserved(), kDgn<"RLVLSET">);
     }
-    changed |= fixAttributes(element, actions);
-    return writeIf(changed, element) || fixed;
+    const AttributeFix attributes = fixAttributes(element, actions);
+    if (attributes.written) return true;
+    return writeIf(changed || attributes.changed, element) || fixed;
 }
 
-bool DHdr::fixAttributes(ElementContext& element, const RepairActions& actions) const {
+DHdr::AttributeFix DHdr::fixAttributes(ElementContext& element, const RepairActions& actions) const {
     AttributeCheck check = checkAttributes(element);
     const bool indexFixed = check.indexProblem && ehdr_repaired(setAttributeOffset(element, check.dataEnd),
                                                                 kDgn<"IDXATR">, check.calculatedIndex());
@@ -309,12 +316,13 @@ bool DHdr::fixAttributes(ElementContext& element, const RepairActions& actions) 
     if (indexFixed) check = checkAttributes(element);
 
     if (check.flagProblem == kDgn<"ATTRVOID">) {
-        return ehdr_repaired(clearProperties(element, property::kAttributes), kDgn<"ATTRVOID">) || indexFixed;
+        return {ehdr_repaired(clearProperties(element, property::kAttributes), kDgn<"ATTRVOID">) || indexFixed};
     }
-    if (check.flagProblem == kDgn<"ATTRFLAG"> && actions.discards(RepairKeyword::Attrflag)) {
-        return ehdr_repaired(resize(element, check.dataEnd).ok(), kDgn<"ATTRFLAG">) || indexFixed;
+    if (check.flagProblem == kDgn<"ATTRFLAG"> && actions.discards(RepairKeyword::Attrflag) &&
+        ehdr_repaired(resize(element, check.dataEnd).ok(), kDgn<"ATTRFLAG">)) {
+        return {.changed = true, .written = true};
     }
-    return indexFixed;
+    return {indexFixed};
 }
 
 CondValue DHdr::deleteElement(ElementContext& element) const {

@@ -88,12 +88,13 @@ protected:
 
 private:
     struct AttributeCheck;
+    struct AttributeFix;
 
     bool changeAppearance(ElementContext& element, u16 mask, u16 bits) const;
     bool matchAppearance(const ElementContext& element, const SearchCriteria& criteria) const;
     AttributeCheck checkAttributes(const ElementContext& element) const;
     VerifyVerdict verifyAttributes(const ElementContext& element) const;
-    bool fixAttributes(ElementContext& element, const RepairActions& actions) const;
+    AttributeFix fixAttributes(ElementContext& element, const RepairActions& actions) const;
     std::optional<u32> searchedAttributeOffset(const ElementContext& element) const;
     bool modifyAttributes(ElementContext& element, const ValueSpec& value) const;
     void printProperties(const ElementContext& element) const;

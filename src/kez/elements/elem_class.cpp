@@ -73,7 +73,7 @@ bool setCoordinate(ElementContext& element, Point Range::*corner, Axis axis, i32
 
 // A header whose words in description are a little too large reaches into the element behind its last component.
 bool straddlesHeaderEnd(const ElementContext& element) {
-    return designFile_enclosingDepth(element, element.end() - 1) < element.enclosing().size();
+    return element.isNested() && designFile_enclosingDepth(element, element.end() - 1) < element.enclosing().size();
 }
 
 }  // namespace

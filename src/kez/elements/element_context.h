@@ -88,7 +88,8 @@ public:
     u32 offset() const { return offset_; }
     u32 end() const { return offset_ + size(); }
     ElementMark mark() const;
-    u32 storedSize() const { return storedSize_; }  // whatever has been done to the copy
+    u32 storedSize() const { return storedSize_; }      // whatever has been done to the copy
+    u32 storedExtent() const { return storedExtent_; }  // likewise
     const ElemClass& elemClass() const { return *class_; }
 
     // The plan that the writes of this context join; null when they change the file at once.

@@ -30,7 +30,7 @@ bool RepairRun::repairCurrent(u32 number) {
     if (element.elemClass().dependsOnOthers(element)) {
         dependants_.push_back({static_cast<u32>(element.offset() + moved), number, repaired});
     }
-    designFile_noteReadFailure(file_, resized_.endChangesOf(element));
+    if (const CondValue read = resized_.endChangesOf(element); !read.ok()) designFile_noteReadFailure(file_, read);
     passChecked({element.number() + 1, element.end()});
     return true;
 }

@@ -10,20 +10,53 @@
 
 #include "kez/elements/complex_header.h"
 #include "kez/elements/design_change.h"
+#include "kez/elements/registry.h"
 
 namespace qrx::kez {
 namespace {
 
-// The end of an element's bytes in the file, which may cut it off.
-u32 storedEnd(const ElementContext& element) {
-    return std::min(element.offset() + element.storedSize(), element.file().size);
+// Whether an element of a type is entered in the tables, or makes a nest: its change may alter more than where the
+// elements behind it are.
+bool isIndexedOrComplex(int type) {
+    return type == kGroupDataType || type == kDesignHeaderType || type == kApplicationDataType ||
+           ehdr_findClass(type).isComplexHeader();
 }
 
-// Ends a change of size: nothing of it stays in the window, and what moved is read anew, in one walk to the end into
-// the index and the tables. A failure, of that read too, undoes the command.
-CondValue settle(DesignFile& file, ElementPlace first, CondValue status) {
+// How far each element behind the pieces has moved, asked in ascending order of the places before the move.
+class Moved {
+public:
+    explicit Moved(const PieceList& pieces) : pieces_(pieces, PieceList::Reader::From::First), next_(pieces_.next()) {}
+
+    u32 operator()(u32 offset) {
+        for (; next_ && next_->start < offset; next_ = pieces_.next()) growth_ += next_->growth();
+        return static_cast<u32>(offset + growth_);
+    }
+
+private:
+    PieceList::Reader pieces_;
+    const Piece* next_;
+    i64 growth_ = 0;
+};
+
+// When each piece is an element that changes alone, every element keeps its number and its nest, and the index and
+// the tables need only the new places: the marker is read anew, and becomes current.
+CondValue moveIndex(DesignFile& file, ElementPlace first, const PieceList& pieces) {
+    std::vector<ElementIndexEntry>& index = file.records.index;
+    Moved indexed(pieces);
+    for (size_t at = first.number - 1; at < index.size(); ++at) index[at].offset = indexed(index[at].offset);
+    file.tables.cells.move(first.offset, Moved(pieces));
+    return designFile_reloadFrom(file, file.endOfDesign->number);
+}
+
+// Ends a change of size: nothing of it stays in the window, and what moved is known anew in the index and the tables,
+// by the arithmetic of the move when `alone` says that each piece is an element that changes alone (changesAlone) and
+// every element has been read, else by reading all behind the first piece. A failure, of that read too, undoes the
+// command.
+CondValue settle(DesignFile& file, ElementPlace first, const PieceList& pieces, bool alone, CondValue status) {
     if (status.ok()) status = fs_blockFlush(file.records.data);
-    if (status.ok()) {
+    if (status.ok() && alone) {
+        if (const CondValue read = moveIndex(file, first, pieces); designFile_readFailed(read)) status = read;
+    } else if (status.ok()) {
         file.tables.cells.forget(first.offset, kMaxDesignFileSize);
         CondValue read = designFile_reloadFrom(file, first.number);
         while (read.ok()) read = designFile_next(file);
@@ -76,6 +109,7 @@ CondValue SizePlan::apply() {
     if (changes_.empty() && !failed_) return kSuccess;
     close(std::numeric_limits<i64>::max(), false);
     headerPieces_.settle();
+    const bool alone = changeAlone_ && headerPieces_.empty() && designFile_isIndexedThrough(file_);
     const PieceList pieces = std::move(changes_);
     const HeldPieces headerPieces = std::move(headerPieces_);
     ByteStore store = std::move(store_);
@@ -86,15 +120,16 @@ CondValue SizePlan::apply() {
     if (failed) return designFile_noteWrite(file_, kDgn<"NOSPACE">);
 
     // All is planned. From here on the file is written, from first.offset on and nowhere before.
-    return settle(file_, first, designFile_shiftTail(file_, pieces, headerPieces.list(), store));
+    return settle(file_, first, pieces, alone, designFile_shiftTail(file_, pieces, headerPieces.list(), store));
 }
 
-// Whether the element of this number could take bytes of this length, with the changes before it; the probe is then
-// at it. NOSPACE when a header round it could not count the change or the file would grow too large.
+// Whether the element of this number could take bytes of this length, with the changes before it; the walk then
+// stands at it. NOSPACE when a header round it could not count the change or the file would grow too large.
 CondValue SizePlan::check(u32 number, size_t length) {
     if (const CondValue status = walkTo(number); !status.ok()) return status;
-    closeBefore(probe_);
-    const i32 change = static_cast<i32>(length) - static_cast<i32>(probe_.size());
+    const Stop at = stop();
+    closeBefore(at.offset);
+    const i32 change = static_cast<i32>(length) - static_cast<i32>(at.size);
     if (growth_ + change > i64{kMaxDesignFileSize} - file_.size || !canCount(change)) return kDgn<"NOSPACE">;
     return kSuccess;
 }
@@ -104,65 +139,81 @@ void SizePlan::notePending() {
     if (!pending_) return;
     const std::span<const u8> bytes = pending_->replacement();
     const u32 number = pending_->number;
-    const std::optional<u32> at = keep(bytes);
-    if (!at) {
+    const std::optional<u32> kept = keep(bytes);
+    if (!kept) {
         failed_ = true;
         pending_.reset();
         return;
     }
-    const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(probe_.size());
-    if (changes_.empty()) first_ = {number, probe_.offset()};
-    changes_.push_back({probe_.offset(), storedEnd(probe_), static_cast<u32>(bytes.size()), *at});
-    pass(probe_, change, bytes);
+    const Stop at = stop();
+    const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(at.size);
+    if (changes_.empty()) first_ = {number, at.offset};
+    changes_.push_back({at.offset, at.end, static_cast<u32>(bytes.size()), *kept});
+    changeAlone_ = changeAlone_ && changesAlone(at, bytes);
+    // Whether the element opens a header is told by its new bytes alone. What a removed one held belongs to the
+    // headers round it.
+    if (!bytes.empty()) scratch_.takeBytes(bytes);
+    pass(at.offset, change, bytes.empty() ? nullptr : &scratch_, true);
     passed_ = true;
     pending_.reset();
 }
 
 void SizePlan::reset() {
     started_ = passed_ = failed_ = false;
+    changeAlone_ = true;
     growth_ = 0;
     changes_.clear();
     headerPieces_.clear();
     store_ = ByteStore();
     open_.clear();
     pending_.reset();
+    jumped_.reset();
 }
 
-// Passes every element before the one of that number, at which the probe then is.
+// Passes every element before the one of that number, at which the walk then stands.
 CondValue SizePlan::walkTo(u32 number) {
     // With no header open, the elements up to one at top level change no count: every header among them ends before
-    // it, and none holds a change. So the probe goes there at once when that is the current element.
+    // it, and none holds a change. So the walk goes there at once when that is the current element, which tells all
+    // that the plan needs of it without being read again.
     const ElementContext& current = file_.current;
-    const bool opensNone = passed_ || probe_.extent() <= probe_.size();
-    if (probe_.number() < number && open_.empty() && opensNone && current.number() == number && !current.isNested()) {
-        const CondValue status = probe_.readAt(current.offset(), number);
-        if (status.ok()) passed_ = false;
-        return status;
+    const Stop at = stop();
+    const bool opensNone = passed_ || at.extent <= at.size;
+    if (at.number < number && open_.empty() && opensNone && current.number() == number && !current.isNested()) {
+        jumped_ = Stop::of(current);
+        passed_ = false;
+        return kSuccess;
     }
-    while (probe_.number() < number) {
+    if (jumped_ && jumped_->number < number) {
+        if (const CondValue status = probe_.readAt(jumped_->offset, jumped_->number); !status.ok()) return status;
+        jumped_.reset();
+    }
+    while (!jumped_ && probe_.number() < number) {
         if (!passed_) {
-            closeBefore(probe_);
-            pass(probe_, 0, std::nullopt);
+            closeBefore(probe_.offset());
+            pass(probe_.offset(), 0, &probe_, false);
         }
         passed_ = false;
         if (const CondValue status = probe_.step(); !status.ok()) return status;
     }
-    return probe_.number() == number && !passed_ ? kSuccess : kDgn<"NOTFOUND">;
+    return stop().number == number && !passed_ ? kSuccess : kDgn<"NOTFOUND">;
 }
 
-// Whether every header round the probe could count a change of its size, with the changes that it has already.
-bool SizePlan::canCount(i32 change) const {
+// Whether every header round the element where the walk stands could count a change of its size, with the changes
+// that it has already. Each is tried in place and given its count back.
+bool SizePlan::canCount(i32 change) {
     if (change == 0) return true;
-    for (const OpenHeader& open : open_) {
-        ElementContext trial = open.header;
-        if (!adjustCount(trial, growth_ - open.growthBefore + counted(open, probe_, change))) return false;
+    const u32 offset = stop().offset;
+    for (OpenHeader& open : open_) {
+        const CGrp* complex = open.header.elemClass().asComplexHeader();
+        const i64 total = growth_ - open.growthBefore + counted(open, offset, change);
+        if (!complex || !complex->admitsSizeChange(open.header, total)) return false;
     }
     return true;
 }
 
 // A header that ends inside an element that shrinks cannot lose more of it than it holds, or it would lose others.
-i64 SizePlan::counted(const OpenHeader& open, const ElementContext& element, i32 change) {
-    return std::max<i64>(change, i64{element.offset()} - open.key);
+i64 SizePlan::counted(const OpenHeader& open, u32 offset, i32 change) {
+    return std::max<i64>(change, i64{offset} - open.key);
 }
 
 // Positions in the store are 32 bits wide: each element and each header has one piece at most, so all pieces
@@ -173,27 +224,18 @@ std::optional<u32> SizePlan::keep(std::span<const u8> bytes) {
     return static_cast<u32>(at);
 }
 
-// Every open header holds the element, since those that end before it have been closed. Once it has changed, those
-// that end where it begins now are closed: one that it holds is no longer theirs. `replacement` holds the bytes
-// that the element is to have when it has just been added.
-void SizePlan::pass(const ElementContext& element, i32 change, std::optional<std::span<const u8>> replacement) {
+// Every open header holds the element at the offset, since those that end before it have been closed. Once it has
+// changed, those that end where it begins now are closed: one that it holds is no longer theirs. `now` holds the bytes
+// that it is to have, none when it is removed; `replaced` when they are the change that was noted last.
+void SizePlan::pass(u32 offset, i32 change, const ElementContext* now, bool replaced) {
     growth_ += change;
-    close(i64{element.offset()} - change, true);
-    if (replacement && replacement->empty()) return;  // what it held belongs to the headers round it
-    // Whether it opens a header is told by its new bytes alone, without a copy of all that the probe holds.
-    const ElementContext* now = &element;
-    if (replacement) {
-        scratch_.takeBytes(*replacement);
-        now = &scratch_;
-    }
+    close(i64{offset} - change, true);
+    if (!now) return;
     const u32 extent = now->extent();
     if (extent <= now->size()) return;
-    OpenHeader header{.header = element, .growthBefore = growth_};
-    if (replacement) {
-        header.replaced = changes_.size() - 1;
-        header.header.takeBytes(*replacement);
-    }
-    header.key = i64{element.offset()} + extent - change;
+    OpenHeader header{.header = *now, .growthBefore = growth_};
+    if (replaced) header.replaced = changes_.size() - 1;
+    header.key = i64{offset} + extent - change;
     header.reach = open_.empty() ? header.key : std::min(header.key, open_.back().reach);
     open_.push_back(std::move(header));
 }
@@ -235,6 +277,33 @@ void SizePlan::adjust(OpenHeader& open, i32 change) {
 bool SizePlan::adjustCount(ElementContext& header, i64 change) {
     const CGrp* complex = header.elemClass().asComplexHeader();
     return complex && complex->adjustComplexSize(header, change);
+}
+
+SizePlan::Stop SizePlan::Stop::of(const ElementContext& element) {
+    const u32 end = std::min(element.offset() + element.storedSize(), element.file().size);
+    return {.number = element.number(),
+            .offset = element.offset(),
+            .size = element.storedSize(),
+            .extent = element.storedExtent(),
+            .end = end,
+            .type = element.type(),
+            .isNested = element.isNested(),
+            .isEndOfDesign = element.isEndOfDesign()};
+}
+
+// Whether an element's change of bytes leaves every other element as it was but for its place: it is at top level,
+// holds no nest, names nothing in the tables, and is not cut off by the end of the file; its new bytes are as long as
+// they say, and are such an element too. The first element is read anew, which checks the file's header.
+bool SizePlan::changesAlone(const Stop& element, std::span<const u8> bytes) {
+    if (element.number == kFileHeaderNumber || element.isNested || element.isEndOfDesign ||
+        isIndexedOrComplex(element.type) || element.end != element.offset + element.size ||
+        bytes.size() < sizeof(ElementPrefix)) {
+        return false;
+    }
+    ElementPrefix prefix;
+    std::copy_n(bytes.begin(), sizeof(prefix), writableBytesOf(prefix).begin());
+    return prefix.identity != kEndOfDesignWord && element_size(prefix) == bytes.size() &&
+           !isIndexedOrComplex((prefix.identity & ElementPrefix::kTypeMask) >> ElementPrefix::kTypeShift);
 }
 
 SizeChanges::SizeChanges(DesignFile& file, Reads reads) : file_(file), plan_(std::make_unique<SizePlan>(file, reads)) {

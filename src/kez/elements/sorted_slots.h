@@ -31,6 +31,14 @@ public:
     // None behind the last.
     std::optional<u32> at(Place place) const;
 
+    // visit(slot) for each from a place on, in their order.
+    template <typename Visit>
+    void forEachFrom(Place place, Visit visit) const {
+        for (size_t run = place.run, index = place.index; run < runs_.size(); ++run, index = 0) {
+            for (; index < runs_[run].size(); ++index) visit(runs_[run][index]);
+        }
+    }
+
     void insert(Place place, u32 slot);
     void erase(Place place);
 

@@ -8,6 +8,7 @@
 #include "kez/elements/complex_header.h"
 #include "kez/elements/linkage.h"
 #include "open_design.h"
+#include "support/design/pieces.h"
 
 namespace qrx::test {
 namespace {
@@ -102,7 +103,7 @@ TEST(Resize, OfAFileThatCannotGrowIsReportedAndChangesNothing) {
 }
 
 // Elements of these sizes, each behind so many lines, some of them in a cell that may have grown too. A run of 6000
-// lines is longer than the window and than one chunk of a move.
+// lines is longer than the window and than one chunk of a move. A definition of a shared cell follows them.
 struct Layout {
     std::vector<u32> sizes;
     std::vector<u32> linesBefore;
@@ -124,11 +125,32 @@ Design layoutDesign(const Layout& layout, std::vector<u32>* numbers = nullptr) {
     }
     if (layout.cellFrom < layout.sizes.size()) builder.close();
     builder.add(builder.line(kFrom, kTo));
+    builder.open(sharedDefinition("S"));
+    builder.add(builder.line(kFrom, kTo));
+    builder.close();
+    builder.add(builder.line(kFrom, kTo));
     Design design = builder.finish();
 
     // A header that grows keeps its index to attributes: what it gains follows its data.
     if (cell != 0) design.at<DisplayHeader>(cell).attributeIndex -= static_cast<u16>(layout.cellGrowth / kWordSize);
     return design;
+}
+
+// What the editor knows of every element's place and nest, and of the definitions, is what a reading of the file
+// anew finds.
+void expectKnownAsWhenRead(OpenDesign& design) {
+    OpenDesign read(design.saved());
+    const auto placesOf = [](const DesignFile& file) {
+        std::vector<std::pair<u32, u32>> places;
+        for (const ElementIndexEntry& entry : file.records.index) places.emplace_back(entry.offset, entry.parent);
+        return places;
+    };
+    EXPECT_EQ(placesOf(design.file()), placesOf(read.file()));
+    ASSERT_TRUE(design.file().endOfDesign && read.file().endOfDesign);
+    EXPECT_EQ(design.file().endOfDesign->offset, read.file().endOfDesign->offset);
+    const CellRecord* definition = designFile_findCell(design.file(), CellName("S"));
+    ASSERT_TRUE(definition && designFile_findCell(read.file(), CellName("S")));
+    EXPECT_EQ(definition->offset, designFile_findCell(read.file(), CellName("S"))->offset);
 }
 
 TEST(SizeChanges, MoveTheRestOfTheFileOnceForAllElements) {
@@ -172,6 +194,7 @@ TEST(SizeChanges, MoveTheRestOfTheFileOnceForAllElements) {
         EXPECT_TRUE(gathered.apply().ok());
         EXPECT_EQ(design.file().current.number(), current);
         EXPECT_TRUE(design.saved().bytes == layoutDesign(after).bytes);
+        expectKnownAsWhenRead(design);
     }
 }
 
@@ -260,6 +283,57 @@ TEST(Repair, BuildsOnTheChangesOfSizeThatWait) {
             EXPECT_EQ(end, repaired.at(8).offset());
             EXPECT_EQ(repaired.verifyAll().find("WID"), std::string::npos) << repaired.verifyAll();
         }
+    }
+}
+
+void widenRange(Design& design, u32 number) {
+    Range range = design.at<ElementHeader>(number).range;
+    range.high[kX] += 90;
+    design.at<ElementHeader>(number).range = range;
+}
+
+// The change of size takes the faults mended before it along, and those mended after it reach the file too.
+TEST(Repair, OfAnElementThatLosesItsLinkageKeepsEveryOtherMend) {
+    // Lines round one that has a linkage which no flag owns, when `linked`.
+    const auto build = [](bool linked, int level) {
+        DesignBuilder builder(DesignKind::Design2d);
+        builder.add(builder.line(kFrom, kTo));
+        Element middle = builder.line(kFrom, {3, 3}).level(level);
+        if (linked) middle.userLinkage(TagLinkage::kUserId, {7, 0});
+        const u32 number = builder.add(middle);
+        builder.add(builder.line(kFrom, {2, 2}));
+        Design design = builder.finish();
+        if (linked) {
+            ul16& properties = design.at<DisplayHeader>(number).appearance.classAndProperties;
+            properties = static_cast<u16>(properties & ~property::kAttributes);
+        }
+        return std::pair{design, number};
+    };
+    const struct {
+        const char* what;
+        int level;
+        std::function<void(Design&, u32)> damage;
+    } cases[] = {
+        {"the linkage alone", 5, [](Design&, u32) {}},
+        {"a reserved level bit, mended before", 5,
+         [](Design& d, u32 n) { d.at<ElementPrefix>(n).identity |= ElementPrefix::kReservedBit; }},
+        {"a wrong range, mended and written before", 5, [](Design& d, u32 n) { widenRange(d, n); }},
+        {"level 0, mended after", 0, [](Design&, u32) {}},
+        {"all of them", 0,
+         [](Design& d, u32 n) {
+             d.at<ElementPrefix>(n).identity |= ElementPrefix::kReservedBit;
+             widenRange(d, n);
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        auto [damaged, number] = build(true, row.level);
+        row.damage(damaged, number);
+        OpenDesign design(damaged);
+        design.file().repair[RepairKeyword::Attrflag] = RepairAction::Delete;
+        EXPECT_EQ(design.repairAll(), 1u);
+        EXPECT_TRUE(design.saved().bytes == build(false, row.level == 0 ? 1 : row.level).first.bytes)
+            << design.verifyAll();
     }
 }
 
