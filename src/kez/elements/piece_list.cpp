@@ -5,24 +5,6 @@
 #include <cassert>
 
 namespace qrx::kez {
-namespace {
-
-constexpr u32 kBitsPerByte = PieceList::kBitsPerByte;
-constexpr u8 kLowBits = PieceList::kLowBits;
-constexpr u8 kMoreFollow = PieceList::kMoreFollow;
-
-// A piece's bytes lie in the store mostly just behind those of the piece before; a header's may lie anywhere. The
-// distance is taken round 2^32, as every place in the store fits in 32 bits.
-u32 zigzag(u32 distance) { return (distance << 1) ^ static_cast<u32>(static_cast<i32>(distance) >> 31); }
-
-u8* put(u8* at, u64 value) {
-    for (; value > kLowBits; value >>= kBitsPerByte) *at++ = static_cast<u8>(value | kMoreFollow);
-    *at++ = static_cast<u8>(value);
-    return at;
-}
-
-}  // namespace
-
 void PieceList::push_back(const Piece& piece) {
     assert(piece.start >= last_.end && piece.end >= piece.start);
     if (size_ % kBlockPieces == 0) openBlock();

@@ -32,7 +32,6 @@ struct Piece {
 class PieceList {
     static constexpr size_t kBlockPieces = 128;
 
-public:
     // Each distance is kept seven bits a byte, low bits first; the top bit of a byte says that more follow.
     static constexpr u32 kBitsPerByte = 7;
     static constexpr u8 kLowBits = 0x7F;
@@ -112,6 +111,12 @@ private:
     static constexpr size_t kMostPerPiece = 4 * 5;  // four distances of no more than 33 bits, seven bits a byte
     static constexpr size_t kMostPerBlock = kBlockPieces * kMostPerPiece;
 
+    static u8* put(u8* at, u64 value) {
+        for (; value > kLowBits; value >>= kBitsPerByte) *at++ = static_cast<u8>(value | kMoreFollow);
+        *at++ = static_cast<u8>(value);
+        return at;
+    }
+
     static u64 take(const u8*& at) {
         u64 value = *at++;
         if (value <= kLowBits) return value;  // most distances
@@ -125,6 +130,7 @@ private:
 
     // A piece's bytes lie in the store mostly just behind those of the one before; a header's may lie anywhere. The
     // distance is taken round 2^32, as every place in the store fits in 32 bits.
+    static u32 zigzag(u32 distance) { return (distance << 1) ^ static_cast<u32>(static_cast<i32>(distance) >> 31); }
     static u32 unzigzag(u32 value) { return (value >> 1) ^ (0 - (value & 1)); }
 
     // Most pieces begin where the one before ends and have their bytes just behind its bytes: the length of the range
