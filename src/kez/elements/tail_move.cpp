@@ -65,8 +65,8 @@ private:
 // earlier source that has not moved yet, since those move back or stay, and ahead of its own source and all later ones;
 // the other way round for one that moves back. A piece's bytes are written in the pass of what follows them, since they
 // reach into its source when it moves back.
-template <typename Visit>
-void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i64 growth, Pass order, Visit visit) {
+template <typename Walk, typename Visit>
+void forEachRunOf(Walk& walk, u32 fileSize, i64 growth, Pass order, Visit visit) {
     const auto runsOf = [](const Piece& piece, i64 shiftBefore, u32 keptEnd) {
         const i64 shift = shiftBefore + piece.growth();
         return std::pair<Run, Run>{
@@ -75,7 +75,6 @@ void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i6
             {static_cast<u32>(piece.end + shift), keptEnd - piece.end, false, piece.end, passOf(shift)}};
     };
     if (order == Pass::Front) {
-        Pieces walk(pieces, more, PieceList::Reader::From::First);
         i64 shift = 0;
         const Piece* next = walk.next();
         for (Piece piece; next != nullptr;) {
@@ -88,7 +87,6 @@ void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i6
         }
         return;
     }
-    Pieces walk(pieces, more, PieceList::Reader::From::Last);
     i64 shift = growth;
     u32 keptEnd = fileSize;
     for (const Piece* piece = walk.next(); piece != nullptr; piece = walk.next()) {
@@ -97,6 +95,19 @@ void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i6
         visit(kept);
         visit(bytes);
         keptEnd = piece->start;
+    }
+}
+
+// The same for the pieces of both lists; one that is alone is read without a look at the other.
+template <typename Visit>
+void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i64 growth, Pass order, Visit visit) {
+    const auto from = order == Pass::Front ? PieceList::Reader::From::First : PieceList::Reader::From::Last;
+    if (pieces.empty() || more.empty()) {
+        PieceList::Reader walk(more.empty() ? pieces : more, from);
+        forEachRunOf(walk, fileSize, growth, order, visit);
+    } else {
+        Pieces walk(pieces, more, from);
+        forEachRunOf(walk, fileSize, growth, order, visit);
     }
 }
 
