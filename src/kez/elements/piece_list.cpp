@@ -2,41 +2,24 @@
 #include "kez/elements/piece_list.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace qrx::kez {
-void PieceList::push_back(const Piece& piece) {
-    assert(piece.start >= last_.end && piece.end >= piece.start);
-    if (size_ % kBlockPieces == 0) openBlock();
-    const u32 gap = piece.start - last_.end;
-    const u32 stray = zigzag(piece.at - (last_.at + last_.length));
-    const bool apart = gap != 0 || stray != 0;
-    u8* at = put(write_, u64{piece.end - piece.start} << 1 | u64{apart});
-    if (apart) {
-        at = put(at, gap);
-        at = put(at, stray);
-    }
-    write_ = put(at, piece.length);
-    latest_[size_ % kBlockPieces] = piece;
-
-    if (moves_.growth != 0) {
-        const u32 kept = piece.start - last_.end;
-        moves_.written += kept;
-        moves_.oldMove |= kept != 0;
-    }
-    moves_.growth += piece.growth();
-    moves_.written += piece.length;
-    (moves_.growth > 0 ? moves_.back : moves_.front) = true;
-    last_ = piece;
-    ++size_;
-}
-
 void PieceList::openBlock() {
     if (chunks_.empty() || chunks_.back().get() + kChunkSize - write_ < static_cast<ptrdiff_t>(kMostPerBlock)) {
         chunks_.push_back(std::make_unique_for_overwrite<u8[]>(kChunkSize));
         write_ = chunks_.back().get();
     }
     blocks_.push_back({.before = last_, .bytes = write_});
+}
+
+void PieceList::swap(PieceList& other) noexcept {
+    std::swap(chunks_, other.chunks_);
+    std::swap(write_, other.write_);
+    std::swap(blocks_, other.blocks_);
+    std::swap(latest_, other.latest_);
+    std::swap(last_, other.last_);
+    std::swap(size_, other.size_);
+    std::swap(moves_, other.moves_);
 }
 
 void PieceList::clear() { *this = PieceList(); }

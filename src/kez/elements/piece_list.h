@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/integers.h"
@@ -38,8 +40,40 @@ class PieceList {
     static constexpr u8 kMoreFollow = 0x80;
 
 public:
+    PieceList() = default;
+    // What a list is moved from is left empty.
+    PieceList(PieceList&& other) noexcept { swap(other); }
+    PieceList& operator=(PieceList&& other) noexcept {
+        PieceList taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+
     // The piece begins at or behind the end of the one before.
-    void push_back(const Piece& piece);
+    void push_back(const Piece& piece) {
+        assert(piece.start >= last_.end && piece.end >= piece.start);
+        if (size_ % kBlockPieces == 0) openBlock();
+        const u32 gap = piece.start - last_.end;
+        const u32 stray = zigzag(piece.at - (last_.at + last_.length));
+        const bool apart = gap != 0 || stray != 0;
+        u8* at = put(write_, u64{piece.end - piece.start} << 1 | u64{apart});
+        if (apart) {
+            at = put(at, gap);
+            at = put(at, stray);
+        }
+        write_ = put(at, piece.length);
+        latest_[size_ % kBlockPieces] = piece;
+
+        if (moves_.growth != 0) {
+            moves_.written += gap;
+            moves_.oldMove |= gap != 0;
+        }
+        moves_.growth += piece.growth();
+        moves_.written += piece.length;
+        (moves_.growth > 0 ? moves_.back : moves_.front) = true;
+        last_ = piece;
+        ++size_;
+    }
     void clear();
 
     bool empty() const { return size_ == 0; }
@@ -153,6 +187,7 @@ private:
     size_t countOf(size_t block) const { return std::min(kBlockPieces, size_ - block * kBlockPieces); }
     void decode(size_t block, std::span<Piece> pieces) const;
     void openBlock();
+    void swap(PieceList& other) noexcept;
 
     std::vector<std::unique_ptr<u8[]>> chunks_;
     u8* write_ = nullptr;  // in the last chunk
