@@ -200,11 +200,12 @@ void Rollback::noteKept() {
 // is where to look for the kept pieces, no later than the first that lies there; it moves on with the change.
 void Rollback::describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now, KeptCursor& kept,
                               rollback_file::Batches& batches) {
+    const KeptCursor keptEnd = kept_.end();
     const auto describeSector = [&](u32 from, u32 to) {
         const u32 sector = from - from % kSector;
-        while (kept != kept_.end() && kept->begin < sector) ++kept;
+        while (kept != keptEnd && kept->begin < sector) ++kept;
         auto last = kept;
-        while (last != kept_.end() && last->begin < sector + kSector) ++last;
+        while (last != keptEnd && last->begin < sector + kSector) ++last;
         const KeptRange inSector{kept, last};
         for (const KeptPiece& piece : inSector) {
             if (piece.end <= from || piece.begin >= to) continue;
