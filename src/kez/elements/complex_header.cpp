@@ -2,6 +2,9 @@
 // that compare more with their components.
 #include "kez/elements/complex_header.h"
 
+#include <algorithm>
+#include <array>
+
 #include "kez/elements/base_texts.h"
 #include "kez/elements/design_file.h"
 #include "kez/support/terminal.h"
@@ -114,11 +117,14 @@ bool CGrp::adjustComplexSize(ElementContext& header, i64 change) const {
 }
 
 bool CGrp::admitsSizeChange(ElementContext& header, i64 change) const {
-    const u32 words = wordsInDescription(header);
-    if (!adjustComplexSize(header, change)) return false;
-    // Only the words in description change, and the value that they had fits them again.
-    static_cast<void>(setWordsInDescription(header, words));
-    return true;
+    // Tried on the header itself, whose bytes are then put back as they were, whatever its count held.
+    std::array<u8, kMaxElementSize> kept;  // only the first bytes().size() count, and are set
+    const std::span<const u8> bytes = header.bytes();
+    std::ranges::copy(bytes, kept.begin());
+    const bool admitted = adjustComplexSize(header, change);
+    const std::span<u8> place = header.writableBytes(0, bytes.size());
+    std::copy_n(kept.begin(), place.size(), place.begin());
+    return admitted;
 }
 
 CondValue CGrp::resize(ElementContext& header, u32 size) const {

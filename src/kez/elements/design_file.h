@@ -3,9 +3,10 @@
 // The file is read through one window and is never held in memory. An index of the elements grows as they are read, and
 // is cut back by a change that renumbers them. Elements count from 1, and the end-of-design marker has a number too.
 //
-// Changes lie in the window until designFile_flush. A command that changes many elements notes their marks first and
-// then goes from mark to mark, or hands their numbers to designFile_removeElements. Its changes of size are gathered
-// (SizeChanges), so that the rest of the file moves once.
+// Changes lie in the window until designFile_flush. A command that changes many elements changes each as its walk
+// reaches it, or, where a change may reach other elements, notes their marks first and then goes from mark to mark, or
+// hands their numbers to designFile_removeElements. Its changes of size are gathered (SizeChanges), so that the rest
+// of the file moves once; the index then moves by the arithmetic of the move where that is all that changed for it.
 #pragma once
 
 #include <memory>

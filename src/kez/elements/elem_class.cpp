@@ -136,6 +136,8 @@ void EHdr::dump(const ElementContext& element) const {
 // ---- Searching and counting ----
 
 bool EHdr::meets(const ElementContext& element, const SearchCriteria& criteria) const {
+    // Every class answers a search for the status alone, the one that is set when none is, as an element header does.
+    if (criteria.mask == Criterion::Status) return matchStatus(element, criteria.status);
     return !criteria.mask.has(~(handledCriteria() | kSearchModes)) && match(element, criteria);
 }
 

@@ -22,6 +22,13 @@ bool isIndexedOrComplex(int type) {
            ehdr_findClass(type).isComplexHeader();
 }
 
+// The type that an element's bytes give it.
+int typeOf(std::span<const u8> bytes) {
+    ElementPrefix prefix{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof(prefix)), writableBytesOf(prefix).begin());
+    return (prefix.identity & ElementPrefix::kTypeMask) >> ElementPrefix::kTypeShift;
+}
+
 // How far each element behind the pieces has moved, asked in ascending order of the places before the move.
 class Moved {
 public:
@@ -150,10 +157,11 @@ void SizePlan::notePending() {
     if (changes_.empty()) first_ = {number, at.offset};
     changes_.push_back({at.offset, at.end, static_cast<u32>(bytes.size()), *kept});
     changeAlone_ = changeAlone_ && changesAlone(at, bytes);
-    // Whether the element opens a header is told by its new bytes alone. What a removed one held belongs to the
-    // headers round it.
-    if (!bytes.empty()) scratch_.takeBytes(bytes);
-    pass(at.offset, change, bytes.empty() ? nullptr : &scratch_, true);
+    // Whether the element opens a header is told by its new bytes alone, and by their type for most. What a removed
+    // one held belongs to the headers round it.
+    const bool mayOpen = !bytes.empty() && isIndexedOrComplex(typeOf(bytes));
+    if (mayOpen) scratch_.takeBytes(bytes);
+    pass(at.offset, change, mayOpen ? &scratch_ : nullptr, true);
     passed_ = true;
     pending_.reset();
 }
@@ -226,7 +234,8 @@ std::optional<u32> SizePlan::keep(std::span<const u8> bytes) {
 
 // Every open header holds the element at the offset, since those that end before it have been closed. Once it has
 // changed, those that end where it begins now are closed: one that it holds is no longer theirs. `now` holds the bytes
-// that it is to have, none when it is removed; `replaced` when they are the change that was noted last.
+// that it is to have, none when it is removed or they cannot open a header; `replaced` when they are the change that
+// was noted last.
 void SizePlan::pass(u32 offset, i32 change, const ElementContext* now, bool replaced) {
     growth_ += change;
     close(i64{offset} - change, true);

@@ -214,6 +214,35 @@ TEST(SizeChanges, RefuseEachElementThatTheHeaderCouldNoLongerCount) {
     }
 }
 
+// A plan asks each header round a change whether it could count it, and the header stays as it was, whatever its count
+// held: a chain's, and a curve's long count, sound or negative.
+TEST(SizeChanges, TryAHeadersCountWithoutChangingIt) {
+    constexpr u32 kCurve = 32;
+    const struct {
+        const char* what;
+        u32 number;
+        i32 words;  // the curve's count; 0 keeps it
+        i64 change;
+        bool admitted;
+    } cases[] = {
+        {"a chain that grows", 5, 0, 200, true},
+        {"a chain that would count too much", 5, 0, i64{kMaxCountedSize}, false},
+        {"a curve that shrinks", kCurve, 0, -20, true},
+        {"a curve whose count is negative", kCurve, -8, -20, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        Design built = row.number == kCurve ? sampleDesign2d() : chainDesign(3);
+        if (row.words != 0) built.at<LongComplexHeader>(row.number).wordsInDescription = row.words;
+        OpenDesign design(built);
+        ElementContext header = design.at(row.number);
+        ASSERT_NE(header.elemClass().asComplexHeader(), nullptr);
+        const std::vector<u8> before(header.bytes().begin(), header.bytes().end());
+        EXPECT_EQ(header.elemClass().asComplexHeader()->admitsSizeChange(header, row.change), row.admitted);
+        EXPECT_TRUE(std::ranges::equal(header.bytes(), before));
+    }
+}
+
 // A repair gathers its changes of size, yet each step of it builds on those before, as if each change had been made at
 // once: a header's own new bytes, a change that waits being written again, and the walk over a header's components.
 TEST(Repair, BuildsOnTheChangesOfSizeThatWait) {
