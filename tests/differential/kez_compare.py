@@ -54,6 +54,12 @@ WRITERS = ("modify", "delete", "undelete", "remove", "demarcate", "undemarcate",
 KINDS = [("small", None), ("2d", None), ("3d", None), ("library", None), ("lines", (1, 40)), ("texts", (1, 40)),
          ("cells", (1, 20)), ("linked", (1, 30))]
 
+# A change of many elements keeps its pieces in blocks of 128, so some drawings have more elements than that. The
+# samples with nested cells and the library are drawn among them, for the complex headers that a change resizes.
+WIDE_KINDS = [("lines", (129, 400)), ("texts", (129, 300)), ("cells", (65, 200)), ("linked", (129, 400)), ("2d", None),
+              ("3d", None), ("library", None)]
+WIDE_SHARE = 0.2  # of the cases
+
 
 class Samples:
     """The sound drawings, each made once by mkdesign."""
@@ -312,10 +318,37 @@ class Script:
         return [rng.choice((str(self.number()), "", self.search() or "/type=line", "list", "magic", "revert",
                             "nonsense", "type 1 /nonsense"))]
 
-    def lines(self):
+    def wide(self):
+        """A change of many elements: of size, or one after which the selection or the file is no longer as it was."""
+        rng, n = self.rng, self.number
+        where = rng.choice(("whole", "whole", "all", f"{n()}:{n()}", f"{n()}:", "rest", "begin"))
+        typed = rng.choice(("", "", "/type=3", "/type=line", "/type=cell", "/type=3,4", "/level=1", "/nest=1",
+                            "/expand_complex", "/complex", "/status=deleted/all"))
+        length = rng.choice((0, 1, 2, 10, 17, 28, 40, 100, rng.randint(0, 300)))
+        identity = rng.choice(("%x0301", "%x0401", "%x0c01", "%x0201", "%x8301", "%x0308", "%x0e01"))
+        choices = (
+            [f"modify length={length} {where}{typed}"],
+            [f"modify length={length} {where}{typed}", f"modify length={rng.choice((10, 17, 40))} {where}"],
+            ["set repair /attrflag=delete", f"repair {where}{typed}"],
+            [f"set repair /{rng.choice(('attrflag', 'alnklen', 'datazero'))}={rng.choice(('delete', 'remove', 'pad'))}",
+             f"repair {where}{typed}"],
+            [f"remove{typed or '/type=line'} {where}"],
+            [f"remove {where}{typed}"],
+            [f"delete {where}{typed}", f"undelete {where} /all"],
+            [f"delete {where}{typed}", f"modify length={length} {where}/all", f"undelete {where} /all"],
+            [f"undelete whole /all", f"modify length={length} whole{typed}"],
+            [f"modify element(1)={identity} {where}{typed}"],
+            [f"modify status={rng.choice(('complex', 'simple', 'deleted'))} {where}{typed}"],
+            [f"modify level={rng.randint(0, 9)} {where}/level=1"],
+            [f"modify color=5 {where}{typed}"],
+            [f"patch wtf /automatic {where}{typed}"])
+        return rng.choice(choices)
+
+    def lines(self, wide=False):
         lines = []
         for _ in range(self.rng.randint(1, 8)):
-            lines.extend(" ".join(line.split()) if line else line for line in self.command())
+            command = self.wide() if wide and self.rng.random() < 0.4 else self.command()
+            lines.extend(" ".join(line.split()) if line else line for line in command)
         if self.rng.random() < 0.7:
             lines.append(self.rng.choice(("exit", "quit", "xit")))
         return lines
@@ -325,15 +358,17 @@ class Script:
 
 def make_case(seed, index, samples, without=()):
     """The drawing, its story, the script and whether it runs from a command file."""
-    rng = random.Random(f"{seed}/{index}")
-    kind, counts = rng.choice(KINDS)
+    # Whether a case is wide is drawn apart, so that the other cases of a seed stay as they were.
+    wide = random.Random(f"{seed}/{index}/wide").random() < WIDE_SHARE
+    rng = random.Random(f"{seed}/{index}" + (" wide" if wide else ""))
+    kind, counts = rng.choice(WIDE_KINDS if wide else KINDS)
     count = rng.randint(*counts) if counts else None
     data = samples.get(kind, count)
-    story = [f"{kind} {count}" if count is not None else kind]
+    story = [f"{kind} {count}" if count is not None else kind] + (["many elements changed"] if wide else [])
     if rng.random() < 0.45:
         data, done = damage(rng, data)
         story += done
-    lines = Script(rng, len(element_offsets(data)), without).lines()
+    lines = Script(rng, len(element_offsets(data)), without).lines(wide)
     from_file = rng.random() < 0.25
     return data, story, lines, from_file
 
