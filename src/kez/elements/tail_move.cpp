@@ -113,7 +113,8 @@ void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i6
 }
 
 // Copies runs through two buffers: one that reads the old bytes in large pieces, and one that gathers what is to be
-// written at one place. Reading early and writing late can only keep the order of `forEachRun` safe.
+// written at one place. Reading early and writing late can only keep the order of `forEachRun` safe. Both go to the
+// file past its window, which would only add a copy each way.
 class Mover {
 public:
     Mover(DesignFile& file, ByteStore& store, ProgressBar& bar) : file_(file), store_(store), bar_(bar) {}
@@ -174,7 +175,8 @@ private:
             old_ = std::make_unique_for_overwrite<u8[]>(oldSize_);
             oldCapacity_ = oldSize_;
         }
-        status_ = designFile_readBytes(file_, oldAt_, {old_.get(), oldSize_});
+        status_ = fs_blockReadPast(file_.records.data, oldAt_, {old_.get(), oldSize_});
+        designFile_keepReadFailure(file_, status_);
     }
 
     void flush() {
@@ -182,7 +184,7 @@ private:
         const bool forward = pass_ == Pass::Front;
         const u32 start = forward ? destination_ : destination_ - used_;
         const std::span<const u8> bytes = buffer().subspan(forward ? 0 : kChunkSize - used_, used_);
-        if (status_.ok()) status_ = designFile_put(file_, start, bytes);
+        if (status_.ok()) status_ = designFile_noteWrite(file_, fs_blockWritePast(file_.records.data, start, bytes));
         destination_ = forward ? destination_ + used_ : start;
         moved_ += used_;
         used_ = 0;

@@ -147,4 +147,26 @@ CondValue fs_blockPut(BlockFile& block, u64 offset, std::span<const u8> source) 
     return kFs<"SUCCESS">;
 }
 
+CondValue fs_blockReadPast(BlockFile& block, u64 offset, std::span<u8> destination) {
+    if (block.mappable != 0 && !fs_blockUnload(block).ok()) return block.file.lastStatus;
+    for (size_t done = 0; done < destination.size();) {
+        const Outcome<size_t> read = readAt(block, offset + done, destination.subspan(done));
+        if (read.status == kFs<"EOF"> || (read.ok() && read.value == 0)) {
+            std::ranges::fill(destination.subspan(done), 0);
+            break;
+        }
+        if (!read.ok()) return block.file.lastStatus = read.status;
+        done += read.value;
+    }
+    return block.file.lastStatus = kFs<"SUCCESS">;
+}
+
+CondValue fs_blockWritePast(BlockFile& block, u64 offset, std::span<const u8> source) {
+    if (block.file.readOnly) return block.file.lastStatus = kFs<"READONLY">;
+    if (block.mappable != 0 && !fs_blockUnload(block).ok()) return block.file.lastStatus;
+    const CondValue status = writeAt(block, offset, source);
+    if (!status.ok() && block.writeBackFailure.ok()) block.writeBackFailure = status;
+    return block.file.lastStatus = status;
+}
+
 }  // namespace qrx::kez

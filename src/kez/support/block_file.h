@@ -107,4 +107,10 @@ void fs_blockClearDirty(BlockFile& block);
 [[nodiscard]] CondValue fs_blockGet(BlockFile& block, u64 offset, std::span<u8> destination);
 [[nodiscard]] CondValue fs_blockPut(BlockFile& block, u64 offset, std::span<const u8> source);
 
+// Copy a range out of or into the file itself, past the window, for a caller who moves more bytes than a window holds:
+// each byte is then copied once each way. The window is written back and let go first, so that it holds nothing that
+// these change or have not seen. Bytes beyond the end of the file read as zeros.
+[[nodiscard]] CondValue fs_blockReadPast(BlockFile& block, u64 offset, std::span<u8> destination);
+[[nodiscard]] CondValue fs_blockWritePast(BlockFile& block, u64 offset, std::span<const u8> source);
+
 }  // namespace qrx::kez

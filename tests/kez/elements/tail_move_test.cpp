@@ -44,5 +44,50 @@ TEST(ShiftTail, PutsThePiecesOfBothListsInPlaceAndMovesTheRestOnce) {
     }
 }
 
+// Pieces that grow or shrink by more than the bytes that the move carries at once, so that what follows them lands
+// over its own source and over sources still to be read, in either pass and in both.
+TEST(ShiftTail, MovesARestThatOverlapsItsOwnSourceByFarMoreThanAChunk) {
+    const Design sound = linesDesign(40000);
+    const u32 front = sound.offsetOf(4);
+    const u32 later = sound.offsetOf(20000);
+    struct Change {
+        u32 start;
+        u32 span;
+        u32 length;
+    };
+    const struct {
+        const char* name;
+        std::vector<Change> changes;
+    } cases[] = {
+        {"grows", {{front, 2, 700000}}},
+        {"shrinks", {{front, 600000, 3}}},
+        {"shrinks, then grows more", {{front, 300000, 1}, {later, 1, 900000}}},
+        {"grows, then shrinks less", {{front, 4, 500000}, {later, 300000, 2}}},
+    };
+    ASSERT_GT(later, front + 300000);
+    ASSERT_GT(sound.bytes.size(), later + 300000);
+    for (const auto& [name, changes] : cases) {
+        SCOPED_TRACE(name);
+        OpenDesign design(sound);
+        ByteStore store;
+        PieceList pieces;
+        std::vector<u8> expected;
+        u32 kept = 0;
+        for (const Change& change : changes) {
+            std::vector<u8> bytes(change.length);
+            for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<u8>(i * 7 + change.start);
+            pieces.push_back(
+                {change.start, change.start + change.span, change.length, static_cast<u32>(store.append(bytes))});
+            expected.insert(expected.end(), sound.bytes.begin() + kept, sound.bytes.begin() + change.start);
+            expected.insert(expected.end(), bytes.begin(), bytes.end());
+            kept = change.start + change.span;
+        }
+        expected.insert(expected.end(), sound.bytes.begin() + kept, sound.bytes.end());
+
+        ASSERT_TRUE(designFile_shiftTail(design.file(), pieces, {}, store).ok());
+        EXPECT_TRUE(design.saved().bytes == expected);
+    }
+}
+
 }  // namespace
 }  // namespace qrx::test
