@@ -2,47 +2,24 @@
 #include "kez/elements/piece_list.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace qrx::kez {
-namespace {
-
-constexpr u32 kBitsPerByte = PieceList::kBitsPerByte;
-constexpr u8 kLowBits = PieceList::kLowBits;
-constexpr u8 kMoreFollow = PieceList::kMoreFollow;
-
-// A piece's bytes lie in the store mostly just behind those of the piece before; a header's may lie anywhere. The
-// distance is taken round 2^32, as every place in the store fits in 32 bits.
-u32 zigzag(u32 distance) { return (distance << 1) ^ static_cast<u32>(static_cast<i32>(distance) >> 31); }
-
-u8* put(u8* at, u32 value) {
-    for (; value > kLowBits; value >>= kBitsPerByte) *at++ = static_cast<u8>(value | kMoreFollow);
-    *at++ = static_cast<u8>(value);
-    return at;
+void PieceList::openBlock() {
+    if (chunks_.empty() || chunks_.back().get() + kChunkSize - write_ < static_cast<ptrdiff_t>(kMostPerBlock)) {
+        chunks_.push_back(std::make_unique_for_overwrite<u8[]>(kChunkSize));
+        write_ = chunks_.back().get();
+    }
+    blocks_.push_back({.before = last_, .bytes = write_});
 }
 
-}  // namespace
-
-void PieceList::push_back(const Piece& piece) {
-    assert(piece.start >= last_.end && piece.end >= piece.start);
-    if (blocks_.empty() || blocks_.back().count == kBlockPieces) {
-        if (chunks_.empty() || kChunkSize - chunkUsed_ < kMostPerBlock) {
-            chunks_.push_back(std::make_unique_for_overwrite<u8[]>(kChunkSize));
-            chunkUsed_ = 0;
-        }
-        blocks_.push_back({.before = last_, .bytes = chunks_.back().get() + chunkUsed_});
-    }
-    u8* const begin = chunks_.back().get() + chunkUsed_;
-    u8* at = put(begin, piece.start - last_.end);
-    at = put(at, piece.end - piece.start);
-    at = put(at, piece.length);
-    at = put(at, zigzag(piece.at - (last_.at + last_.length)));
-    chunkUsed_ += static_cast<size_t>(at - begin);
-    Block& block = blocks_.back();
-    block.length += static_cast<u32>(at - begin);
-    latest_[block.count++] = piece;
-    last_ = piece;
-    ++size_;
+void PieceList::swap(PieceList& other) noexcept {
+    std::swap(chunks_, other.chunks_);
+    std::swap(write_, other.write_);
+    std::swap(blocks_, other.blocks_);
+    std::swap(latest_, other.latest_);
+    std::swap(last_, other.last_);
+    std::swap(size_, other.size_);
+    std::swap(moves_, other.moves_);
 }
 
 void PieceList::clear() { *this = PieceList(); }
@@ -52,7 +29,7 @@ Piece PieceList::operator[](size_t index) const {
     const size_t block = index / kBlockPieces;
     if (block + 1 == blocks_.size()) return latest_[index % kBlockPieces];
     std::array<Piece, kBlockPieces> pieces;
-    decode(blocks_[block], pieces);
+    decode(block, pieces);
     return pieces[index % kBlockPieces];
 }
 
@@ -60,10 +37,10 @@ size_t PieceList::memoryHeld() const {
     return chunks_.size() * kChunkSize + chunks_.capacity() * sizeof(chunks_[0]) + blocks_.capacity() * sizeof(Block);
 }
 
-void PieceList::decode(const Block& block, std::span<Piece> pieces) {
-    Piece piece = block.before;
-    const u8* at = block.bytes;
-    for (Piece& next : pieces.first(block.count)) {
+void PieceList::decode(size_t block, std::span<Piece> pieces) const {
+    Piece piece = blocks_[block].before;
+    const u8* at = blocks_[block].bytes;
+    for (Piece& next : pieces.first(countOf(block))) {
         decodeNext(at, piece);
         next = piece;
     }
@@ -73,8 +50,8 @@ PieceList::Reader::Reader(const PieceList& list, From from)
     : list_(list), forward_(from == From::First), block_(forward_ ? 0 : list.blocks_.size()) {}
 
 void PieceList::Reader::load(size_t block) {
-    decode(list_.blocks_[block], pieces_);
-    count_ = list_.blocks_[block].count;
+    list_.decode(block, pieces_);
+    count_ = list_.countOf(block);
 }
 
 void HeldPieces::settleHeld() {

@@ -65,8 +65,8 @@ private:
 // earlier source that has not moved yet, since those move back or stay, and ahead of its own source and all later ones;
 // the other way round for one that moves back. A piece's bytes are written in the pass of what follows them, since they
 // reach into its source when it moves back.
-template <typename Visit>
-void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i64 growth, Pass order, Visit visit) {
+template <typename Walk, typename Visit>
+void forEachRunOf(Walk& walk, u32 fileSize, i64 growth, Pass order, Visit visit) {
     const auto runsOf = [](const Piece& piece, i64 shiftBefore, u32 keptEnd) {
         const i64 shift = shiftBefore + piece.growth();
         return std::pair<Run, Run>{
@@ -75,7 +75,6 @@ void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i6
             {static_cast<u32>(piece.end + shift), keptEnd - piece.end, false, piece.end, passOf(shift)}};
     };
     if (order == Pass::Front) {
-        Pieces walk(pieces, more, PieceList::Reader::From::First);
         i64 shift = 0;
         const Piece* next = walk.next();
         for (Piece piece; next != nullptr;) {
@@ -88,7 +87,6 @@ void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i6
         }
         return;
     }
-    Pieces walk(pieces, more, PieceList::Reader::From::Last);
     i64 shift = growth;
     u32 keptEnd = fileSize;
     for (const Piece* piece = walk.next(); piece != nullptr; piece = walk.next()) {
@@ -97,6 +95,19 @@ void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i6
         visit(kept);
         visit(bytes);
         keptEnd = piece->start;
+    }
+}
+
+// The same for the pieces of both lists; one that is alone is read without a look at the other.
+template <typename Visit>
+void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i64 growth, Pass order, Visit visit) {
+    const auto from = order == Pass::Front ? PieceList::Reader::From::First : PieceList::Reader::From::Last;
+    if (pieces.empty() || more.empty()) {
+        PieceList::Reader walk(more.empty() ? pieces : more, from);
+        forEachRunOf(walk, fileSize, growth, order, visit);
+    } else {
+        Pieces walk(pieces, more, from);
+        forEachRunOf(walk, fileSize, growth, order, visit);
     }
 }
 
@@ -181,33 +192,57 @@ private:
     u64 moved_ = 0;
 };
 
+// What the move takes. The runs of a list alone were counted as it grew; with the pieces of another among its own, they
+// are counted by a walk.
+struct Moves {
+    i64 growth = 0;
+    u64 written = 0;
+    bool oldMove = false;
+    std::vector<Pass> passes;
+};
+
+Moves movesOf(const PieceList& pieces, const PieceList& more, u32 fileSize) {
+    Moves moves;
+    std::array<bool, 3> taken{};  // by Pass
+    if (pieces.empty() || more.empty()) {
+        const PieceList& alone = more.empty() ? pieces : more;
+        const PieceList::Moves& counted = alone.moves();
+        const u32 behind = alone.empty() ? 0 : fileSize - alone.back().end;
+        moves.growth = counted.growth;
+        moves.written = counted.written + (counted.growth != 0 ? behind : 0);
+        moves.oldMove = counted.oldMove || (counted.growth != 0 && behind != 0);
+        taken[static_cast<size_t>(Pass::Front)] = counted.front;
+        taken[static_cast<size_t>(Pass::Back)] = counted.back;
+    } else {
+        // The front pass needs no growth of all pieces together; its last run ends where the new file does.
+        u32 newSize = fileSize;
+        forEachRun(pieces, more, fileSize, 0, Pass::Front, [&](const Run& run) {
+            if (run.pass != Pass::None) moves.written += run.length;
+            moves.oldMove |= !run.stored && run.pass != Pass::None && run.length != 0;
+            taken[static_cast<size_t>(run.pass)] = true;
+            newSize = run.destination + run.length;
+        });
+        moves.growth = i64{newSize} - fileSize;
+    }
+    for (const Pass pass : {Pass::Front, Pass::Back}) {
+        if (taken[static_cast<size_t>(pass)]) moves.passes.push_back(pass);
+    }
+    return moves;
+}
+
 }  // namespace
 
 CondValue designFile_shiftTail(DesignFile& file, const PieceList& pieces, const PieceList& more, ByteStore& store) {
     const u32 oldSize = file.size;
-    u32 newSize = oldSize;
-    u64 total = 0;
-    bool anyMoves = false;
-    std::array<bool, 3> taken{};  // by Pass
-    // The front pass needs no growth of all pieces together; its last run ends where the new file does.
-    forEachRun(pieces, more, oldSize, 0, Pass::Front, [&](const Run& run) {
-        if (run.pass != Pass::None) total += run.length;
-        anyMoves |= !run.stored && run.pass != Pass::None && run.length != 0;
-        taken[static_cast<size_t>(run.pass)] = true;
-        newSize = run.destination + run.length;
-    });
-    std::vector<Pass> passes;
-    for (const Pass pass : {Pass::Front, Pass::Back}) {
-        if (taken[static_cast<size_t>(pass)]) passes.push_back(pass);
-    }
-    const i64 growth = i64{newSize} - oldSize;
+    const Moves moves = movesOf(pieces, more, oldSize);
+    const auto newSize = static_cast<u32>(oldSize + moves.growth);
     if (newSize > oldSize) {
         if (const CondValue status = designFile_setFileSize(file, newSize); !status.ok()) return status;
     }
 
-    ProgressBar bar = anyMoves ? progress_start(total) : ProgressBar{};
-    const CondValue status = Mover(file, store, bar).move(pieces, more, oldSize, growth, passes);
-    if (anyMoves) progress_end(bar);
+    ProgressBar bar = moves.oldMove ? progress_start(moves.written) : ProgressBar{};
+    const CondValue status = Mover(file, store, bar).move(pieces, more, oldSize, moves.growth, moves.passes);
+    if (moves.oldMove) progress_end(bar);
     if (!status.ok()) return designFile_noteWrite(file, status);
     return newSize < oldSize ? designFile_setFileSize(file, newSize) : kSuccess;
 }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
-#include <deque>
+#include <cstddef>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 #include "platform/integers.h"
 
@@ -14,6 +16,17 @@ namespace qrx::kez {
 
 template <size_t Columns>
 class AscendingRows {
+    static constexpr u32 kBitsPerByte = 7;
+    static constexpr u8 kLowBits = 0x7F;
+    static constexpr u8 kMoreFollow = 0x80;
+    static constexpr ptrdiff_t kRoomForRow = Columns * 5;
+    static constexpr size_t kChunkSize = 64 * 1024;  // no row is split between two
+
+    struct Chunk {
+        std::unique_ptr<u8[]> bytes;
+        u8* end = nullptr;  // of the rows in it
+    };
+
 public:
     using Row = std::array<u32, Columns>;
 
@@ -26,26 +39,40 @@ public:
 
     // A number smaller than the one above it costs five bytes, but reads back all the same.
     void push(const Row& row) {
-        for (size_t column = 0; column < Columns; ++column) putDistance(row[column] - last_[column]);
+        if (chunks_.empty() || chunks_.back().bytes.get() + kChunkSize - chunks_.back().end < kRoomForRow) {
+            chunks_.push_back({std::make_unique_for_overwrite<u8[]>(kChunkSize)});
+            chunks_.back().end = chunks_.back().bytes.get();
+        }
+        u8* const begin = chunks_.back().end;
+        u8* at = begin;
+        for (size_t column = 0; column < Columns; ++column) {
+            u32 distance = row[column] - last_[column];
+            for (; distance > kLowBits; distance >>= kBitsPerByte) *at++ = static_cast<u8>(distance | kMoreFollow);
+            *at++ = static_cast<u8>(distance);
+        }
+        bytes_ += static_cast<size_t>(at - begin);
+        chunks_.back().end = at;
         last_ = row;
         ++size_;
     }
 
     bool empty() const { return size_ == 0; }
     size_t size() const { return size_; }
-    size_t bytes() const { return bytes_.size(); }
+    size_t bytes() const { return bytes_; }
     const Row& back() const { return last_; }
 
     // The rows from the first on.
     class Reader {
     public:
-        explicit Reader(const AscendingRows& rows) : at_(rows.bytes_.begin()), end_(rows.bytes_.end()) {}
+        explicit Reader(const AscendingRows& rows) : chunks_(rows.chunks_) {}
 
         bool next(Row& row) {
-            if (at_ == end_) return false;
-            for (size_t column = 0; column < Columns; ++column) {
-                last_[column] += takeDistance();
+            while (at_ == end_) {
+                if (chunk_ == chunks_.size()) return false;
+                at_ = chunks_[chunk_].bytes.get();
+                end_ = chunks_[chunk_++].end;
             }
+            for (size_t column = 0; column < Columns; ++column) last_[column] += takeDistance();
             row = last_;
             return true;
         }
@@ -60,26 +87,18 @@ public:
             }
         }
 
-        std::deque<u8>::const_iterator at_;
-        std::deque<u8>::const_iterator end_;
+        const std::vector<Chunk>& chunks_;
+        size_t chunk_ = 0;
+        const u8* at_ = nullptr;
+        const u8* end_ = nullptr;
         Row last_{};
     };
 
 private:
-    static constexpr u32 kBitsPerByte = 7;
-    static constexpr u8 kLowBits = 0x7F;
-    static constexpr u8 kMoreFollow = 0x80;
-
-    void putDistance(u32 distance) {
-        for (; distance > kLowBits; distance >>= kBitsPerByte) {
-            bytes_.push_back(static_cast<u8>(distance & kLowBits) | kMoreFollow);
-        }
-        bytes_.push_back(static_cast<u8>(distance));
-    }
-
-    std::deque<u8> bytes_;
+    std::vector<Chunk> chunks_;
     Row last_{};
     size_t size_ = 0;
+    size_t bytes_ = 0;
 };
 
 }  // namespace qrx::kez

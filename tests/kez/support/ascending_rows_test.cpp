@@ -42,5 +42,17 @@ TEST(AscendingRows, ANumberThatGrowsByLittleTakesAByte) {
     EXPECT_EQ(list.bytes(), 1000u);
 }
 
+TEST(AscendingRows, ReadBackOverManyChunks) {
+    AscendingRows<2> list;
+    std::vector<AscendingRows<2>::Row> rows;
+    for (u32 i = 0; i < 100000; ++i) rows.push_back({i * 3, i * (i % 9 == 0 ? 70000 : 5)});
+    for (const AscendingRows<2>::Row& row : rows) list.push(row);
+    std::vector<AscendingRows<2>::Row> read;
+    AscendingRows<2>::Reader reader(list);
+    for (AscendingRows<2>::Row row; reader.next(row);) read.push_back(row);
+    EXPECT_EQ(read, rows);
+    EXPECT_GT(list.bytes(), 64u * 1024 * 4);
+}
+
 }  // namespace
 }  // namespace qrx::kez
