@@ -312,7 +312,7 @@ bool SizePlan::changesAlone(const Stop& element, std::span<const u8> bytes) {
     ElementPrefix prefix;
     std::copy_n(bytes.begin(), sizeof(prefix), writableBytesOf(prefix).begin());
     return prefix.identity != kEndOfDesignWord && element_size(prefix) == bytes.size() &&
-           !isIndexedOrComplex((prefix.identity & ElementPrefix::kTypeMask) >> ElementPrefix::kTypeShift);
+           !isIndexedOrComplex(typeOf(bytes));
 }
 
 SizeChanges::SizeChanges(DesignFile& file, Reads reads) : file_(file), plan_(std::make_unique<SizePlan>(file, reads)) {
