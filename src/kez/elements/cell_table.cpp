@@ -68,7 +68,7 @@ const CellRecord* CellTable::find(const CellName& name) const {
 }
 
 void CellTable::forget(u32 from, u32 to) {
-    for (;;) {
+    while (!byOffset_.empty()) {
         const SortedSlots::Place place = placeByOffset(from);
         const std::optional<u32> slot = byOffset_.at(place);
         if (!slot || records_[*slot].offset >= to) return;

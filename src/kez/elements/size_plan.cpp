@@ -156,10 +156,10 @@ void SizePlan::notePending() {
     const i32 change = static_cast<i32>(bytes.size()) - static_cast<i32>(at.size);
     if (changes_.empty()) first_ = {number, at.offset};
     changes_.push_back({at.offset, at.end, static_cast<u32>(bytes.size()), *kept});
-    changeAlone_ = changeAlone_ && changesAlone(at, bytes);
     // Whether the element opens a header is told by its new bytes alone, and by their type for most. What a removed
     // one held belongs to the headers round it.
     const bool mayOpen = !bytes.empty() && isIndexedOrComplex(typeOf(bytes));
+    changeAlone_ = changeAlone_ && !mayOpen && changesAlone(at, bytes);
     if (mayOpen) scratch_.takeBytes(bytes);
     pass(at.offset, change, mayOpen ? &scratch_ : nullptr, true);
     passed_ = true;
@@ -302,7 +302,8 @@ SizePlan::Stop SizePlan::Stop::of(const ElementContext& element) {
 
 // Whether an element's change of bytes leaves every other element as it was but for its place: it is at top level,
 // holds no nest, names nothing in the tables, and is not cut off by the end of the file; its new bytes are as long as
-// they say, and are such an element too. The first element is read anew, which checks the file's header.
+// they say, and are such an element too, whose type the caller has told to be neither indexed nor complex. The first
+// element is read anew, which checks the file's header.
 bool SizePlan::changesAlone(const Stop& element, std::span<const u8> bytes) {
     if (element.number == kFileHeaderNumber || element.isNested || element.isEndOfDesign ||
         isIndexedOrComplex(element.type) || element.end != element.offset + element.size ||
@@ -311,8 +312,7 @@ bool SizePlan::changesAlone(const Stop& element, std::span<const u8> bytes) {
     }
     ElementPrefix prefix;
     std::copy_n(bytes.begin(), sizeof(prefix), writableBytesOf(prefix).begin());
-    return prefix.identity != kEndOfDesignWord && element_size(prefix) == bytes.size() &&
-           !isIndexedOrComplex(typeOf(bytes));
+    return prefix.identity != kEndOfDesignWord && element_size(prefix) == bytes.size();
 }
 
 SizeChanges::SizeChanges(DesignFile& file, Reads reads) : file_(file), plan_(std::make_unique<SizePlan>(file, reads)) {

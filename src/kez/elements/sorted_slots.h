@@ -28,6 +28,8 @@ public:
         return {static_cast<size_t>(run - runs_.begin()), static_cast<size_t>(slot - run->begin())};
     }
 
+    bool empty() const { return runs_.empty(); }
+
     // None behind the last.
     std::optional<u32> at(Place place) const;
 

@@ -2,6 +2,7 @@
 // put in place on the way.
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -143,35 +144,44 @@ private:
             if (used_ == kChunkSize) flush();
             const u32 length = std::min(run.length - done, kChunkSize - used_);
             const u32 at = forward ? done : run.length - done - length;
-            const std::span<u8> target =
-                std::span(buffer_).subspan(forward ? used_ : kChunkSize - used_ - length, length);
-            if (run.stored) {
-                const CondValue status = store_.read(run.source + at, target, forward);
-                if (!status.ok()) status_ = status;
-            } else {
-                copyOld(run.source + at, target, forward);
-            }
+            copy(run, at, buffer().subspan(forward ? used_ : kChunkSize - used_ - length, length), forward);
             used_ += length;
             done += length;
         }
     }
 
+    // The bytes of a run from `at` on, as many as the target takes.
+    void copy(const Run& run, u32 at, std::span<u8> target, bool forward) {
+        if (!run.stored) return copyOld(run.source + at, target, forward);
+        const CondValue status = store_.read(run.source + at, target, forward);
+        if (!status.ok()) status_ = status;
+    }
+
+    std::span<u8> buffer() { return {buffer_.get(), kChunkSize}; }
+
     void copyOld(u32 offset, std::span<u8> target, bool forward) {
         const auto length = static_cast<u32>(target.size());
-        if (offset < oldAt_ || offset + length > oldAt_ + old_.size()) {
-            const u32 end = offset + length;
-            oldAt_ = forward ? offset : end - std::min(end, kChunkSize);
-            old_.resize(forward ? std::max(length, std::min(kChunkSize, file_.size - offset)) : end - oldAt_);
-            status_ = designFile_readBytes(file_, oldAt_, old_);
+        if (offset < oldAt_ || offset + length > oldAt_ + oldSize_) readOld(offset, length, forward);
+        std::copy_n(old_.get() + (offset - oldAt_), length, target.begin());
+    }
+
+    // Reads the old bytes of the range and as many more in the direction of the pass as a chunk holds.
+    void readOld(u32 offset, u32 length, bool forward) {
+        const u32 end = offset + length;
+        oldAt_ = forward ? offset : end - std::min(end, kChunkSize);
+        oldSize_ = forward ? std::max(length, std::min(kChunkSize, file_.size - offset)) : end - oldAt_;
+        if (oldSize_ > oldCapacity_) {
+            old_ = std::make_unique_for_overwrite<u8[]>(oldSize_);
+            oldCapacity_ = oldSize_;
         }
-        std::copy_n(old_.begin() + (offset - oldAt_), length, target.begin());
+        status_ = designFile_readBytes(file_, oldAt_, {old_.get(), oldSize_});
     }
 
     void flush() {
         if (used_ == 0) return;
         const bool forward = pass_ == Pass::Front;
         const u32 start = forward ? destination_ : destination_ - used_;
-        const std::span<const u8> bytes = std::span(buffer_).subspan(forward ? 0 : kChunkSize - used_, used_);
+        const std::span<const u8> bytes = buffer().subspan(forward ? 0 : kChunkSize - used_, used_);
         if (status_.ok()) status_ = designFile_put(file_, start, bytes);
         destination_ = forward ? destination_ + used_ : start;
         moved_ += used_;
@@ -184,10 +194,13 @@ private:
     ProgressBar& bar_;
     CondValue status_ = kSuccess;
     Pass pass_ = Pass::None;
-    std::vector<u8> buffer_ = std::vector<u8>(kChunkSize);
+    // Neither buffer is cleared first: only what has been copied in is read.
+    std::unique_ptr<u8[]> buffer_ = std::make_unique_for_overwrite<u8[]>(kChunkSize);
     u32 used_ = 0;
     u32 destination_ = 0;
-    std::vector<u8> old_;
+    std::unique_ptr<u8[]> old_;
+    u32 oldCapacity_ = 0;
+    u32 oldSize_ = 0;
     u32 oldAt_ = 0;
     u64 moved_ = 0;
 };
