@@ -41,24 +41,26 @@ CondValue bridgeMarker(DesignFile& design) {
 void cmd_delete(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     Tally deleted(kKez<"DELETED">, kKez<"DELTOTAL">);
-    const CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
+    const ElementChange deletion = [&](ElementContext& element, u32 number) {
         ElementPrefix marked = element.as<ElementPrefix>();
         marked.identity = static_cast<u16>(marked.identity | ElementPrefix::kDeletedBit);
         if (element.isActive() && kez_mayChangeElement(element, marked)) {
             countOrReport(deleted, file, element.elemClass().deleteElement(element), number);
         }
         return kSuccess;
-    });
+    };
+    const CondValue ending = search_changeEach(file, selection, deletion, ChangeReach::Element);
     if (search_endChanges(file, ending)) deleted.printTotalApart();
 }
 
 void cmd_undelete(EditedFile& file, const Selection& selection) {
     if (!kez_mayChange(file)) return;
     Tally undeleted(kKez<"UNDELETED">, kKez<"UNDELETETOTAL">);
-    const CondValue ending = search_changeEach(file, selection, [&](ElementContext& element, u32 number) {
+    const ElementChange undeletion = [&](ElementContext& element, u32 number) {
         if (element.isDeleted()) countOrReport(undeleted, file, element.elemClass().undelete(element), number);
         return kSuccess;
-    });
+    };
+    const CondValue ending = search_changeEach(file, selection, undeletion, ChangeReach::Element);
     if (search_endChanges(file, ending)) undeleted.printTotalApart();
 }
 
@@ -103,9 +105,10 @@ void cmd_repair(EditedFile& file, const Selection& selection) {
     SizeChanges resized(file.design, SizeChanges::Reads::AsChanged);
     RepairRun run(file.design, resized, report, patch_isMisread);
     // An element that is read wrongly ends the walk, as a trap of verify does.
-    CondValue ending = search_changeEach(file, selection, [&run](ElementContext&, u32 number) -> CondValue {
+    const ElementChange repair = [&run](ElementContext&, u32 number) -> CondValue {
         return run.repairCurrent(number) ? kSuccess : kKez<"REPAIRWTF">;
-    });
+    };
+    CondValue ending = search_changeEach(file, selection, repair, ChangeReach::Element);
     if (const CondValue status = resized.apply(); !status.ok()) ending = status;
     run.finish();
     if (ending == kKez<"REPAIRWTF">) msgFac_queue(kDgn<"SEQNUM">, *run.misread());

@@ -303,36 +303,6 @@ CondValue changeGathered(SearchWalk& walk, CondValue status, const ElementChange
 // A complex header's change may reach its components, or what it holds, and with that what matches behind it.
 bool mayReachOthers(const ElementContext& element) { return element.elemClass().isComplexHeader(); }
 
-// What a change of one element alone leaves as it was, so that the walk goes on through the file as before: the
-// element stays current, at its place and of its number, and keeps its length in the file, unless the rest of the
-// file has moved with it; it becomes no complex header, and the file stays of its kind.
-class ElementKept {
-public:
-    explicit ElementKept(const ElementContext& element)
-        : number_(element.number()),
-          offset_(element.offset()),
-          storedSize_(element.storedSize()),
-          fileSize_(element.file().size),
-          is3d_(element.file().header.is3d),
-          isCellLibrary_(element.file().header.isCellLibrary) {}
-
-    bool holds(const ElementContext& element) const {
-        const DesignFile& design = element.file();
-        const i64 grown = i64{element.storedSize()} - storedSize_;
-        return element.number() == number_ && element.offset() == offset_ && grown == i64{design.size} - fileSize_ &&
-               !element.elemClass().isComplexHeader() && design.header.is3d == is3d_ &&
-               design.header.isCellLibrary == isCellLibrary_;
-    }
-
-private:
-    u32 number_;
-    u32 offset_;
-    u32 storedSize_;
-    u32 fileSize_;
-    bool is3d_;
-    bool isCellLibrary_;
-};
-
 }  // namespace
 
 CondValue search_first(SearchWalk& walk, const Selection& selection) {
@@ -386,13 +356,15 @@ CondValue search_changeEach(EditedFile& file, const Selection& selection, const 
         if (mayReachOthers(element)) return changeGathered(walk, status, change, selected);
         selected = true;
 
-        const ElementKept kept(element);
+        // The walk goes on behind the element as the change leaves it. A change of its size waits in the plan, or,
+        // of the first element, moves the rest of the file with it. A first element that did not open the file may
+        // come to, and give what follows another dimension or kind: it is read anew as it does, and no criterion that
+        // a first element meets (type, level, status, its words) reads an element otherwise for that, so the walk
+        // selects what a selection made first would.
         const CondValue changed = change(element, element.number());
         msgFac_clearQueue();
         if (!design.writeStatus.ok() || designFile_misread(design)) return kDgn<"NOELEM">;
         if (!changed.ok()) return changed;
-        // A change that reached further than it may leaves the rest to be selected as the file is now.
-        if (!kept.holds(element)) return changeGathered(walk, search_next(walk), change, true);
     }
     if (!selected || status == kDgn<"ABORT"> || designFile_misread(design)) return status;
     return checked(walk, search_returnToEnd(file, status));

@@ -61,7 +61,7 @@ enum class ChangeReach {
 // A change that answers a failure ends the walk there, with that element current, and the failure is the answer.
 using ElementChange = std::function<CondValue(ElementContext& element, u32 number)>;
 [[nodiscard]] CondValue search_changeEach(EditedFile& file, const Selection& selection, const ElementChange& change,
-                                          ChangeReach reach = ChangeReach::Element);
+                                          ChangeReach reach);
 
 // After changes: when the walk had ended at the marker, goes there again and answers how that went.
 [[nodiscard]] CondValue search_returnToEnd(EditedFile& file, CondValue ending);
