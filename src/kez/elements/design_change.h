@@ -35,6 +35,10 @@ CondValue designFile_readAfterChange(DesignFile& file, CondValue status, CondVal
 // alone how it reaches the disk.
 CondValue designFile_put(DesignFile& file, u32 offset, ByteView bytes);
 
+// The same, and a read, past the window, for a move of more bytes than it holds (see fs_blockReadPast).
+CondValue designFile_putPast(DesignFile& file, u32 offset, ByteView bytes);
+CondValue designFile_readPast(DesignFile& file, u32 offset, std::span<u8> destination);
+
 // After a failure: the command's changes are taken back, and what the editor knew of the file is read anew.
 void designFile_undoCommand(DesignFile& file);
 

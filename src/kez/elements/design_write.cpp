@@ -76,6 +76,16 @@ CondValue designFile_put(DesignFile& file, u32 offset, ByteView bytes) {
     return designFile_noteWrite(file, fs_blockPut(file.records.data, offset, bytes));
 }
 
+CondValue designFile_putPast(DesignFile& file, u32 offset, ByteView bytes) {
+    return designFile_noteWrite(file, fs_blockWritePast(file.records.data, offset, bytes));
+}
+
+CondValue designFile_readPast(DesignFile& file, u32 offset, std::span<u8> destination) {
+    const CondValue status = fs_blockReadPast(file.records.data, offset, destination);
+    designFile_keepReadFailure(file, status);
+    return status;
+}
+
 void designFile_undoCommand(DesignFile& file) {
     const u32 number = std::max(file.current.number(), u32{1});
     BlockFile& window = file.records.data;

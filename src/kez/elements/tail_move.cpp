@@ -175,8 +175,7 @@ private:
             old_ = std::make_unique_for_overwrite<u8[]>(oldSize_);
             oldCapacity_ = oldSize_;
         }
-        status_ = fs_blockReadPast(file_.records.data, oldAt_, {old_.get(), oldSize_});
-        designFile_keepReadFailure(file_, status_);
+        status_ = designFile_readPast(file_, oldAt_, {old_.get(), oldSize_});
     }
 
     void flush() {
@@ -184,7 +183,7 @@ private:
         const bool forward = pass_ == Pass::Front;
         const u32 start = forward ? destination_ : destination_ - used_;
         const std::span<const u8> bytes = buffer().subspan(forward ? 0 : kChunkSize - used_, used_);
-        if (status_.ok()) status_ = designFile_noteWrite(file_, fs_blockWritePast(file_.records.data, start, bytes));
+        if (status_.ok()) status_ = designFile_putPast(file_, start, bytes);
         destination_ = forward ? destination_ + used_ : start;
         moved_ += used_;
         used_ = 0;
