@@ -703,7 +703,7 @@ TEST_F(PowerCuts, LeaveTheOldFileOrTheNewWhenACommandWritesOften) {
         size_t spills;
     } changes[] = {
         {"modify color=5 whole", linesDesign(3000), 4096, 5},
-        {"modify characters=\"Hall 01 of 99\" whole/type=17", mixedTexts(), 4096, 2},
+        {"modify characters=\"Hall 01 of 99\" whole/type=17", mixedTexts(), 4096, 3},
         {"modify length=40 4:12", smallDesign(), 0, 2},
     };
     for (const auto& [commands, design, held, spills] : changes) {
