@@ -200,6 +200,20 @@ TEST_F(Files, LongRangesCrossWindowsAndAGapReadsAsZeros) {
     EXPECT_EQ(readFile("f"), "head" + std::string(4996, '\0') + contents);
 }
 
+// A read past the window sees what the window changed, and the window then sees what a write past it changed.
+TEST_F(Files, ReadsAndWritesPastTheWindowAgreeWithIt) {
+    BlockFile block = openBlocks("0123456789");
+    EXPECT_TRUE(fs_blockPut(block, 2, bytesOfText("ab")).ok());
+    std::vector<u8> back(12);
+    EXPECT_TRUE(fs_blockReadPast(block, 0, back).ok());
+    EXPECT_EQ(textOf(back), std::string("01ab456789") + std::string(2, '\0'));
+    EXPECT_EQ(textOf(fs_blockMap(block, 0, 4)), "01ab");
+    EXPECT_TRUE(fs_blockWritePast(block, 3, bytesOfText("XYZ")).ok());
+    EXPECT_EQ(textOf(fs_blockMap(block, 0, 10)), "01aXYZ6789");
+    EXPECT_TRUE(fs_blockClose(block).ok());
+    EXPECT_EQ(readFile("f"), "01aXYZ6789");
+}
+
 TEST_F(Files, ACutTailDoesNotComeBackFromTheWindow) {
     BlockFile block = openBlocks("0123456789");
     EXPECT_TRUE(fs_blockPut(block, 7, bytesOfText("x")).ok());
