@@ -31,8 +31,8 @@ CondValue designFile_noteWrite(DesignFile& file, CondValue status);
 // Answers the status of a change, or else a failed read of what the change has left, which is kept for the flush too.
 CondValue designFile_readAfterChange(DesignFile& file, CondValue status, CondValue read);
 
-// Every write of the design file goes through the window into the rollback, which holds it for the command and decides
-// alone how it reaches the disk.
+// Every write of the design file goes into the rollback, which holds it for the command and decides alone how it
+// reaches the disk: through the window, or past it for a move of more bytes than it holds.
 CondValue designFile_put(DesignFile& file, u32 offset, ByteView bytes);
 
 // The same, and a read, past the window, for a move of more bytes than it holds (see fs_blockReadPast).
