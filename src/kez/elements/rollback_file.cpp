@@ -182,14 +182,15 @@ void Batches::add(u32 offset, PieceKind kind, u32 length, u32 written, std::span
     const PieceHeader header{
         .offset = offset, .length = static_cast<u16>(length), .kind = static_cast<u16>(kind), .written = written};
     if (isOpen_ && bytes_.size() - open_ - sizeof(BatchHeader) + sizeof header + old.size() > kMostInBatch) close();
-    const size_t at = bytes_.size();
-    const size_t opening = isOpen_ ? 0 : sizeof(BatchHeader);
-    bytes_.resize(at + opening + sizeof header + old.size());
-    if (!isOpen_) open_ = at;
-    isOpen_ = true;
-    u8* const to = bytes_.data() + at + opening;
-    std::memcpy(to, &header, sizeof header);
-    if (!old.empty()) std::memcpy(to + sizeof header, old.data(), old.size());
+    if (!isOpen_) {
+        open_ = bytes_.size();
+        bytes_.resize(open_ + sizeof(BatchHeader));  // filled in when the batch closes
+        isOpen_ = true;
+    }
+    // Appended as they are, not first cleared and then overwritten.
+    const std::span<const u8> head = bytesOf(header);
+    bytes_.insert(bytes_.end(), head.begin(), head.end());
+    bytes_.insert(bytes_.end(), old.begin(), old.end());
 }
 
 void Batches::close() {
