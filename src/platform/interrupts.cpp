@@ -6,26 +6,19 @@
 
 namespace qrx {
 
-namespace {
-
-volatile std::sig_atomic_t interruptFlag = 0;
-volatile std::sig_atomic_t terminationSignal = 0;
-
-}  // namespace
+volatile std::sig_atomic_t interrupt_flags::interrupt = 0;
+volatile std::sig_atomic_t interrupt_flags::termination = 0;
 
 void interrupt_catch() {
-    interruptFlag = 0;
-    terminationSignal = 0;
-    signal_install(SIGINT, [](int) { interruptFlag = 1; });
+    interrupt_flags::interrupt = 0;
+    interrupt_flags::termination = 0;
+    signal_install(SIGINT, [](int) { interrupt_flags::interrupt = 1; });
     for (const int request : {SIGTERM, SIGHUP, SIGQUIT})
-        signal_install(request, [](int signal) { terminationSignal = signal; });
+        signal_install(request, [](int signal) { interrupt_flags::termination = signal; });
     signal_reportFailedWrites();
 }
 
-bool interrupt_isSet() { return interruptFlag != 0; }
-void interrupt_set() { interruptFlag = 1; }
-void interrupt_clear() { interruptFlag = 0; }
-
-int interrupt_terminationSignal() { return terminationSignal; }
+void interrupt_set() { interrupt_flags::interrupt = 1; }
+void interrupt_clear() { interrupt_flags::interrupt = 0; }
 
 }  // namespace qrx

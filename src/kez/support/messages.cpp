@@ -61,6 +61,9 @@ struct Registry {
     std::span<const MsgFacility> facilities;
     std::unordered_map<const MsgEntry*, std::string> replacedTexts;
     LineRoutine output = printPlainLine;
+    // The row found last, with its code: a command that mends many elements queues the same message for each.
+    CondValue lastCode;
+    MsgLocation lastFound;
 };
 
 constinit MsgQueue queue;
@@ -86,6 +89,7 @@ std::string prefixOf(CondValue code, MsgLocation location) {
 void msgFac_register(std::span<const MsgFacility> facilities) {
     registry().facilities = facilities;
     registry().replacedTexts.clear();
+    registry().lastFound = {};
     queue.clear();
 }
 
@@ -96,11 +100,19 @@ std::span<const MsgFacility> msgFac_facilities() {
 }
 
 MsgLocation msgFac_find(CondValue code) {
+    Registry& known = registry();
+    if (known.lastFound && known.lastCode.facility() == code.facility() && known.lastCode.number() == code.number()) {
+        return known.lastFound;
+    }
     const auto numberOf = [](const MsgEntry& row) { return CondValue(row.code).number(); };
     for (const MsgFacility& facility : msgFac_facilities()) {
         if (facility.number != code.facility()) continue;
         const auto row = std::ranges::lower_bound(facility.rows, code.number(), {}, numberOf);
-        if (row != facility.rows.end() && numberOf(*row) == code.number()) return {&facility, &*row};
+        if (row != facility.rows.end() && numberOf(*row) == code.number()) {
+            known.lastCode = code;
+            known.lastFound = {&facility, &*row};
+            return known.lastFound;
+        }
     }
     return {};
 }

@@ -26,6 +26,8 @@ struct Terminal {
     bool journalFailed = false;
     bool endedByKey = false;
     bool closingDown = false;
+    // Whether the route may come to end while a command runs; only then does a walk ask it at each step.
+    bool routeMayEnd = false;
 };
 
 Terminal& terminal() {
@@ -90,15 +92,16 @@ void showLine(std::string_view line) {
 void term_init(TermRequest request) {
     terminal() = {};
     std::optional<TextWindow> window = request == TermRequest::Window ? textWin_create() : std::nullopt;
-    if (window) terminal().route = term_windowRoute(std::move(*window));
+    if (window) terminal() = {.route = term_windowRoute(std::move(*window)), .routeMayEnd = true};
 }
 
-void term_init(std::unique_ptr<TermRoute> route) { terminal() = {.route = std::move(route)}; }
+void term_init(std::unique_ptr<TermRoute> route) { terminal() = {.route = std::move(route), .routeMayEnd = true}; }
 
 void term_beginCloseDown() {
     Terminal& term = terminal();
     term.endedByKey = term.endedByKey || term.route->hasEnded();
     term.route = term_consoleRoute();
+    term.routeMayEnd = false;
     term.closingDown = true;
     term.options.clear(Option::Page);
     term_clearInterrupt();
@@ -121,7 +124,11 @@ void term_catchInterrupt() { interrupt_catch(); }
 void term_clearInterrupt() { interrupt_clear(); }
 void term_setInterrupt() { interrupt_set(); }
 
-bool term_interrupted() { return interrupt_isSet() || isEnding(); }
+bool term_interrupted() {
+    // Called at each element of a walk: with no signal come and a route that cannot end, the answer is a few loads.
+    if (!interrupt_isSet() && interrupt_terminationSignal() == 0 && !terminal().routeMayEnd) return false;
+    return interrupt_isSet() || isEnding();
+}
 
 std::optional<int> term_exitRequest() {
     const int signal = endingSignal(terminal());

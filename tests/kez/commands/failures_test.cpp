@@ -290,7 +290,7 @@ void removeWithoutEnding(u32 number) {
         designFile_fsFile(design).spec = fs_specSplit("a.dgn");
         fault_setHook(exitAtTheSyncAfterTheCut);
         const bool done = designFile_open(design).ok() && designFile_rewind(design).ok() &&
-                          designFile_removeElements(design, {{number}}).ok() && designFile_flush(design).ok();
+                          designFile_removeElements(design, {number}).ok() && designFile_flush(design).ok();
         std::_Exit(done ? 1 : 2);  // the sync was never reached
     }
     int status = -1;
@@ -598,7 +598,7 @@ TEST_F(FailureTest, ALongNameGetsAShorterRollbackName) {
     designFile_fsFile(design).spec = first.spec;
     ASSERT_TRUE(designFile_open(design).ok());
     ASSERT_TRUE(designFile_rewind(design).ok());
-    ASSERT_TRUE(designFile_removeElements(design, {{5}}).ok());
+    ASSERT_TRUE(designFile_removeElements(design, {5}).ok());
     ASSERT_TRUE(designFile_flush(design).ok());
     EXPECT_NE(test::readFile(stem + ".dgn"), sound);
     EXPECT_FALSE(path_exists(name));

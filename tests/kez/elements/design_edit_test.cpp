@@ -517,7 +517,7 @@ TEST(Remove, OfAnElementThatAHeaderReachesIntoCostsItNoComponent) {
     constexpr u32 kCell = 9, kBehindCell = 14;
     const auto without = [](const Design& design) {
         OpenDesign open(design);
-        EXPECT_TRUE(designFile_removeElements(open.file(), {{kBehindCell}}).ok());
+        EXPECT_TRUE(designFile_removeElements(open.file(), {kBehindCell}).ok());
         return open.saved().bytes;
     };
     Design damaged = smallDesign();
@@ -693,7 +693,7 @@ TEST(CellTable, FollowsEveryChange) {
     EXPECT_EQ(offsets(), "50 172 416 ");
     EXPECT_TRUE(design.modify(3, lengthOf(28)));
     EXPECT_EQ(offsets(), "50 180 424 ");
-    EXPECT_TRUE(designFile_removeElements(design.file(), {{4u, 5u}}).ok());
+    EXPECT_TRUE(designFile_removeElements(design.file(), {4u, 5u}).ok());
     EXPECT_EQ(offsets(), "50 - 302 ");
 
     const ElementPrefix prefix = design.at(4).as<ElementPrefix>();

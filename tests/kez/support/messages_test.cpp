@@ -68,10 +68,13 @@ TEST_F(Messages, ArgumentsAreFormattedOnceAndNeverCut) {
 
 TEST_F(Messages, WithoutAListOnlySeverityIsKnown) {
     EXPECT_EQ(msgFac_versionText(), "v05.05.01.57 Windows x86");
-    msgFac_register({});
-    msgFac_signal(kSeverity<"ERROR">);
+    // A row found under a list is not found once the list is gone.
     msgFac_signal(kFs<"EOF">);
-    EXPECT_EQ(output.take(), "Severity-E-ERROR: Unknown error\n?5-E-UNKNOWN: unknown message 50262\n");
+    EXPECT_EQ(output.take(), "FS-E-EOF: End-of-file encountered\n");
+    msgFac_register({});
+    msgFac_signal(kFs<"EOF">);
+    msgFac_signal(kSeverity<"ERROR">);
+    EXPECT_EQ(output.take(), "?5-E-UNKNOWN: unknown message 50262\nSeverity-E-ERROR: Unknown error\n");
     EXPECT_EQ(msgFac_versionText(), "Kezmorant  --  version 05.05.01.57 Windows x86");
 }
 
