@@ -5,9 +5,11 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <utility>
 
@@ -286,6 +288,39 @@ Transfer File::writeAt(u64 offset, std::span<const u8> bytes) {
         return ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     });
     if (transfer.count > 0) fault_watch({StoreStep::Write, descriptor_, {}, offset, bytes.first(transfer.count)});
+    return transfer;
+}
+
+Transfer File::writeGatheredAt(u64 offset, std::span<const std::span<const u8>> pieces) {
+    written_ = true;
+    std::vector<iovec> vectors;
+    vectors.reserve(pieces.size());
+    for (const std::span<const u8> piece : pieces) {
+        if (!piece.empty()) vectors.push_back({const_cast<u8*>(piece.data()), piece.size()});
+    }
+    size_t total = 0;
+    for (const iovec& vector : vectors) total += vector.iov_len;
+    size_t next = 0;  // the first vector not yet written whole
+    const Transfer transfer = writeAll(total, [&](size_t done) {
+        const int count = static_cast<int>(std::min<size_t>(IOV_MAX, vectors.size() - next));
+        const ssize_t wrote = ::pwritev(descriptor_, vectors.data() + next, count, static_cast<off_t>(offset + done));
+        for (size_t left = wrote > 0 ? static_cast<size_t>(wrote) : 0; left > 0;) {
+            const size_t taken = std::min(left, vectors[next].iov_len);
+            vectors[next].iov_base = static_cast<u8*>(vectors[next].iov_base) + taken;
+            vectors[next].iov_len -= taken;
+            left -= taken;
+            if (vectors[next].iov_len == 0) ++next;
+        }
+        return wrote;
+    });
+    // Seen as a write of each piece in turn, as far as the bytes went.
+    u64 at = offset;
+    for (const std::span<const u8> piece : pieces) {
+        const size_t reached = std::min<size_t>(piece.size(), offset + transfer.count - at);
+        if (reached > 0) fault_watch({StoreStep::Write, descriptor_, {}, at, piece.first(reached)});
+        at += reached;
+        if (reached < piece.size()) break;
+    }
     return transfer;
 }
 

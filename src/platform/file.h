@@ -91,6 +91,8 @@ public:
     // At an offset, leaving the position alone.
     Transfer readAt(u64 offset, std::span<u8> buffer) const;
     Transfer writeAt(u64 offset, std::span<const u8> bytes);
+    // The pieces one after another from the offset, as one write of their bytes in order.
+    Transfer writeGatheredAt(u64 offset, std::span<const std::span<const u8>> pieces);
 
     // At the position, which moves on.
     Transfer read(std::span<u8> buffer);

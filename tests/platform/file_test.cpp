@@ -40,6 +40,42 @@ TEST(File, OneWriterAtATimeHoldsTheLock) {
     EXPECT_FALSE(second.lockForWriting());
 }
 
+// A gathered write puts its pieces one after another, more of them than one call of the system takes, and the seam sees
+// each piece written where it went.
+std::vector<std::pair<u64, std::string>> watched;
+
+TEST(File, AGatheredWriteLaysItsPiecesOutInOrder) {
+    const ScratchFolder folder;
+    std::vector<std::string> texts;
+    std::string expected = "head";
+    for (int piece = 0; piece < 2500; ++piece) {
+        texts.push_back(std::string(static_cast<size_t>(piece % 7), static_cast<char>('a' + piece % 26)));
+        expected += texts.back();
+    }
+    std::vector<std::span<const u8>> pieces;
+    for (const std::string& text : texts) pieces.push_back({reinterpret_cast<const u8*>(text.data()), text.size()});
+    File file;
+    ASSERT_FALSE(file.open("gathered", OpenMode::Create));
+    ASSERT_FALSE(file.writeAt(0, {reinterpret_cast<const u8*>("head"), 4}).error);
+    watched.clear();
+    fault_setWatcher([](const StoreEvent& event) {
+        watched.emplace_back(event.offset,
+                             std::string(reinterpret_cast<const char*>(event.bytes.data()), event.bytes.size()));
+    });
+    const Transfer transfer = file.writeGatheredAt(4, pieces);
+    fault_setWatcher(nullptr);
+    EXPECT_FALSE(transfer.error);
+    EXPECT_EQ(transfer.count, expected.size() - 4);
+    ASSERT_FALSE(file.close());
+    EXPECT_EQ(readFile("gathered"), expected);
+    std::string seen = "head";
+    for (const auto& [offset, bytes] : watched) {
+        EXPECT_EQ(offset, seen.size());
+        seen += bytes;
+    }
+    EXPECT_EQ(seen, expected);
+}
+
 // A test makes the reads of one open file fail, by either way of reading, and leaves the others alone.
 TEST(File, TheReadSeamFailsEitherWayOfReadingTheFileThatItNames) {
     const ScratchFolder folder;

@@ -297,19 +297,24 @@ CondValue Rollback::keepCut(FsFile& design) {
     return appendBatches(size);
 }
 
-// Writes the held blocks to the design file, those that follow each other in one write, and forgets them.
+// Writes the held blocks to the design file, those that follow each other in one write from where they are, and forgets
+// them.
 CondValue Rollback::writeHeld(FsFile& design) {
-    std::vector<u8> gathered;
+    std::vector<std::span<const u8>> gathered;
     u32 start = 0;
-    const auto write = [&] { return gathered.empty() ? kFs<"SUCCESS"> : fs_fileWriteAt(design, start, gathered); };
+    size_t length = 0;
+    const auto write = [&] {
+        return gathered.empty() ? kFs<"SUCCESS"> : fs_fileWriteGatheredAt(design, start, gathered);
+    };
     for (const auto& [offset, block] : held_) {
-        if (start + gathered.size() != offset || gathered.size() >= kWriteRun) {
+        if (start + length != offset || length >= kWriteRun) {
             if (const CondValue status = write(); !status.ok()) return status;
             gathered.clear();
             start = offset;
+            length = 0;
         }
-        const std::span<const u8> bytes = fileBytesOf(offset, block);
-        gathered.insert(gathered.end(), bytes.begin(), bytes.end());
+        gathered.push_back(fileBytesOf(offset, block));
+        length += gathered.back().size();
     }
     if (const CondValue status = write(); !status.ok()) return status;
     held_.clear();

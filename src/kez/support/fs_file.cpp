@@ -168,6 +168,10 @@ CondValue fs_fileWriteAt(FsFile& file, u64 offset, std::span<const u8> data) {
     return checkWritable(file).ok() ? finish(file, file.handle.writeAt(offset, data).error) : file.lastStatus;
 }
 
+CondValue fs_fileWriteGatheredAt(FsFile& file, u64 offset, std::span<const std::span<const u8>> pieces) {
+    return checkWritable(file).ok() ? finish(file, file.handle.writeGatheredAt(offset, pieces).error) : file.lastStatus;
+}
+
 CondValue fs_fileCopy(FsFile& destination, FsFile& source, std::span<u8> buffer) {
     CondValue status = checkWritable(destination);
     while (status.ok()) {

@@ -98,6 +98,8 @@ Outcome<size_t> fs_fileRead(FsFile& file, std::span<u8> buffer);
 // Read and write at an offset, leaving the position alone.
 Outcome<size_t> fs_fileReadAt(FsFile& file, u64 offset, std::span<u8> buffer);
 [[nodiscard]] CondValue fs_fileWriteAt(FsFile& file, u64 offset, std::span<const u8> data);
+// The pieces one after another from the offset, in one write.
+[[nodiscard]] CondValue fs_fileWriteGatheredAt(FsFile& file, u64 offset, std::span<const std::span<const u8>> pieces);
 
 // Copies what is left of the source, through the caller's buffer.
 [[nodiscard]] CondValue fs_fileCopy(FsFile& destination, FsFile& source, std::span<u8> buffer);
