@@ -274,14 +274,18 @@ TEST_F(FailureTest, ATerminationSignalTakesBackAPatchThatWasNotSaved) {
     EXPECT_EQ(test::readFile("a.dgn"), sound);
 }
 
-// The tail has moved on the disk and the file is cut, but the command never ended: the editor is killed as it syncs the
-// design file.
-SystemError exitAtTheSyncAfterTheCut(StoreStep step) {
-    static bool cut = false;
-    if (step == StoreStep::Resize) cut = true;
-    if (cut && step == StoreStep::Sync) std::_Exit(0);
+// Kills the editor at the first store step of one kind once a step of another kind has been made.
+template <StoreStep kFirst, StoreStep kThen>
+SystemError exitAtAfter(StoreStep step) {
+    static bool made = false;
+    if (step == kFirst) made = true;
+    if (made && step == kThen) std::_Exit(0);
     return {};
 }
+
+// The tail has moved on the disk and the file is cut, but the command never ended: the editor is killed as it syncs the
+// design file.
+constexpr auto exitAtTheSyncAfterTheCut = exitAtAfter<StoreStep::Resize, StoreStep::Sync>;
 
 void removeWithoutEnding(u32 number) {
     const pid_t child = fork();
@@ -385,12 +389,7 @@ TEST_F(FailureTest, AStoppedChangeGoesOnlyIntoTheFileThatItsCommandLeft) {
 
 // The file grows and the editor is killed before any changed byte reaches it. Another drawing copied over it, whose
 // size is one that the growth allows, is still told from the one that the command left, and is left alone.
-SystemError exitAtTheWriteAfterTheGrowth(StoreStep step) {
-    static bool grown = false;
-    if (step == StoreStep::Resize) grown = true;
-    if (grown && step == StoreStep::Write) std::_Exit(0);
-    return {};
-}
+constexpr auto exitAtTheWriteAfterTheGrowth = exitAtAfter<StoreStep::Resize, StoreStep::Write>;
 
 TEST_F(FailureTest, AStoppedGrowthGoesOnlyIntoTheFileThatItsCommandLeft) {
     const std::string other = [this] {
