@@ -103,7 +103,7 @@ void cmd_repair(EditedFile& file, const Selection& selection) {
     // The first pass's changes of size wait, and the rest of the file moves once for them; each repair still builds
     // on those before it.
     SizeChanges resized(file.design, SizeChanges::Reads::AsChanged);
-    RepairRun run(file.design, resized, report, patch_isMisread);
+    RepairRun run(file.design, resized, report, patch_isFollowedSoundly);
     // An element that is read wrongly ends the walk, as a trap of verify does.
     const ElementChange repair = [&run](ElementContext&, u32 number) -> CondValue {
         return run.repairCurrent(number) ? kSuccess : kKez<"REPAIRWTF">;

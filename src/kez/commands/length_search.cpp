@@ -90,14 +90,9 @@ bool patch_isPlausible(const ElementContext& element) {
     return verdict <= kDgn<"ICELEM"> || (verdict == kDgn<"IVELEM"> && patch_isGood(element));
 }
 
-bool patch_isMisread(const ElementContext& element) {
-    const u32 words = element.wordsToFollow();
-    if (words < kMinWordsToFollow || words > kMaxWordsToFollow) return true;
-    const bool fits = element.elemClass().checkSize(element).good();
-    msgFac_clearQueue();
-    if (fits) return false;
+bool patch_isFollowedSoundly(const ElementContext& element) {
     ElementContext probe(element.file());
-    return tryChain(probe, element.end(), element.number() + 1, kNeededToConfirm) != Trial::Accepted;
+    return tryChain(probe, element.end(), element.number() + 1, kNeededToConfirm) == Trial::Accepted;
 }
 
 LengthGuess patch_guessWordsToFollow(const ElementContext& element, const GuessRequest& request) {

@@ -29,8 +29,8 @@ bool patch_isGood(const ElementContext& element);
 // The bytes could be an element, active or deleted.
 bool patch_isPlausible(const ElementContext& element);
 
-// The element's words to follow are beyond what any element has, or do not fit its data while what follows where they
-// end it makes no sense either. Then it is read wrongly, and so is every element behind it. The queue is left empty.
-bool patch_isMisread(const ElementContext& element);
+// What follows where the element's words to follow end it makes sense: as many plausible active elements in a row as
+// confirm a length, or the end of the file. A repair takes a length that does not fit the element's data as right then.
+bool patch_isFollowedSoundly(const ElementContext& element);
 
 }  // namespace qrx::kez

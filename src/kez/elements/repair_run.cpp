@@ -18,11 +18,51 @@ bool isRepaired(const ElementContext& element) { return element.isActive() || el
 
 }  // namespace
 
+// An element is read wrongly, and so is all behind it, when its words to follow are beyond what any element has, or
+// when they do not fit its data and nothing sound follows where they end it. The queue may be left holding why.
+bool RepairRun::isMisread(const ElementContext& element) const {
+    const u32 words = element.wordsToFollow();
+    if (words < kMinWordsToFollow || words > kMaxWordsToFollow) return true;
+    return !element.elemClass().checkSize(element).good() && !followedSoundly_(element);
+}
+
+// The elements between two selected ones are not repaired, but a wrong length among them misplaces the next. A complex
+// header is repaired from what its components say, so a wrong length among them misleads it as well.
+bool RepairRun::findMisread(const ElementContext& element) {
+    misread_.reset();
+    if (!followedSoundly_) return false;
+    if (unchecked_.offset < element.offset()) {
+        misread_ = findPassedOver(element.offset());
+        if (misread_) return true;
+    }
+    if (unchecked_.offset <= element.offset() && isRepaired(element) && isMisread(element)) {
+        misread_ = element.number();
+        return true;
+    }
+    if (!element.elemClass().isComplexHeader()) return false;
+    misread_ = findInComponents(element);
+    return misread_.has_value();
+}
+
+std::optional<u32> RepairRun::findPassedOver(u32 before) {
+    return scan(unchecked_, before, [this](const ElementContext& seen) { return isRepaired(seen) && isMisread(seen); });
+}
+
+// Each component counts, deleted or not.
+std::optional<u32> RepairRun::findInComponents(const ElementContext& header) {
+    if (header.extent() <= header.size()) return std::nullopt;
+    const u32 first = ComponentWalk::firstOf(header);
+    const u32 limit = ComponentWalk::limitOf(header);
+    if (limit <= first) return std::nullopt;
+    return scan({header.number() + 1, first}, limit, [this](const ElementContext& seen) { return isMisread(seen); });
+}
+
 bool RepairRun::repairCurrent(u32 number) {
     ElementContext& element = file_.current;
-    misread_ = findMisread(element);
-    msgFac_clearQueue();
-    if (misread_) return false;
+    if (findMisread(element)) {
+        msgFac_clearQueue();
+        return false;
+    }
 
     // Where the element will be once the changes of size before it are made.
     const i64 moved = resized_.growth();
@@ -48,24 +88,6 @@ std::optional<u32> RepairRun::scan(ElementPlace from, u32 before, const Test& mi
         passChecked({probe.number() + 1, probe.end()});
     }
     return std::nullopt;
-}
-
-// The elements between two selected ones are not repaired, but a wrong length among them misplaces the next. A complex
-// header is repaired from what its components say, so a wrong length among them misleads it as well.
-std::optional<u32> RepairRun::findMisread(const ElementContext& element) {
-    if (!isMisread_) return std::nullopt;
-    const auto misfits = [this](const ElementContext& seen) { return isRepaired(seen) && isMisread_(seen); };
-    if (unchecked_.offset < element.offset()) {
-        if (const std::optional<u32> passedOver = scan(unchecked_, element.offset(), misfits)) return passedOver;
-    }
-    if (unchecked_.offset <= element.offset() && misfits(element)) return element.number();
-    if (element.extent() <= element.size()) return std::nullopt;
-
-    // Each component counts, deleted or not.
-    const u32 limit = ComponentWalk::limitOf(element);
-    return limit > ComponentWalk::firstOf(element)
-               ? scan({element.number() + 1, ComponentWalk::firstOf(element)}, limit, isMisread_)
-               : std::nullopt;
 }
 
 bool RepairRun::fixCurrent(u32 number, Turn turn) {

@@ -20,12 +20,13 @@ public:
     // Is told of each repair, while the queue says what was done.
     using Report = std::function<void(u32 number, Turn turn)>;
 
-    // Whether an element is read wrongly, because of its length, and so is all behind it. Without one, none is.
-    using Misread = std::function<bool(const ElementContext& element)>;
+    // Whether sound elements follow where an element's length ends it, although that length does not fit the element's
+    // data: then the length is taken to be right. Without this test no length is doubted.
+    using FollowedSoundly = std::function<bool(const ElementContext& element)>;
 
     // The changes of size wait in `resized`, which reads what it has changed (SizeChanges::Reads::AsChanged).
-    RepairRun(DesignFile& file, SizeChanges& resized, Report report, Misread misread = {})
-        : file_(file), resized_(resized), report_(std::move(report)), isMisread_(std::move(misread)) {}
+    RepairRun(DesignFile& file, SizeChanges& resized, Report report, FollowedSoundly followedSoundly = {})
+        : file_(file), resized_(resized), report_(std::move(report)), followedSoundly_(std::move(followedSoundly)) {}
 
     // Takes the elements in ascending order, each with the number by which it is to be reported. A deleted element at
     // top level is passed over. False when this element, one that was passed over since the last, or one of its
@@ -48,7 +49,12 @@ private:
     };
 
     bool fixCurrent(u32 number, Turn turn);
-    std::optional<u32> findMisread(const ElementContext& element);
+    // Looks for a misread element among those passed over before this one, this one and its components, and keeps the
+    // first in misread_.
+    bool findMisread(const ElementContext& element);
+    std::optional<u32> findPassedOver(u32 before);
+    std::optional<u32> findInComponents(const ElementContext& header);
+    bool isMisread(const ElementContext& element) const;
     // The first element from a place on, before an offset, that the test finds misread.
     template <typename Test>
     std::optional<u32> scan(ElementPlace from, u32 before, const Test& misfits);
@@ -58,7 +64,7 @@ private:
     DesignFile& file_;
     SizeChanges& resized_;
     Report report_;
-    Misread isMisread_;
+    FollowedSoundly followedSoundly_;
     std::deque<Dependant> dependants_;
     bool outdated_ = false;         // an element that others may depend on has been changed
     ElementPlace unchecked_{1, 0};  // the first element whose length has not been looked at, as the file has it
