@@ -81,11 +81,10 @@ void RepairRun::passChecked(ElementPlace next) {
 
 template <typename Test>
 std::optional<u32> RepairRun::scan(ElementPlace from, u32 before, const Test& misfits) {
-    ElementContext probe(file_);
-    for (CondValue status = probe.readAt(from.offset, from.number); status.ok() && probe.offset() < before;
-         status = probe.step()) {
-        if (misfits(probe)) return probe.number();
-        passChecked({probe.number() + 1, probe.end()});
+    for (CondValue status = probe_.readAt(from.offset, from.number); status.ok() && probe_.offset() < before;
+         status = probe_.step()) {
+        if (misfits(probe_)) return probe_.number();
+        passChecked({probe_.number() + 1, probe_.end()});
     }
     return std::nullopt;
 }

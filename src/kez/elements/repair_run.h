@@ -26,7 +26,11 @@ public:
 
     // The changes of size wait in `resized`, which reads what it has changed (SizeChanges::Reads::AsChanged).
     RepairRun(DesignFile& file, SizeChanges& resized, Report report, FollowedSoundly followedSoundly = {})
-        : file_(file), resized_(resized), report_(std::move(report)), followedSoundly_(std::move(followedSoundly)) {}
+        : file_(file),
+          resized_(resized),
+          report_(std::move(report)),
+          followedSoundly_(std::move(followedSoundly)),
+          probe_(file) {}
 
     // Takes the elements in ascending order, each with the number by which it is to be reported. A deleted element at
     // top level is passed over. False when this element, one that was passed over since the last, or one of its
@@ -69,6 +73,7 @@ private:
     bool outdated_ = false;         // an element that others may depend on has been changed
     ElementPlace unchecked_{1, 0};  // the first element whose length has not been looked at, as the file has it
     std::optional<u32> misread_;
+    ElementContext probe_;  // reads the elements that are looked at but not repaired
 };
 
 }  // namespace qrx::kez
