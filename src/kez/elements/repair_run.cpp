@@ -29,7 +29,6 @@ bool RepairRun::isMisread(const ElementContext& element) const {
 // The elements between two selected ones are not repaired, but a wrong length among them misplaces the next. A complex
 // header is repaired from what its components say, so a wrong length among them misleads it as well.
 bool RepairRun::findMisread(const ElementContext& element) {
-    misread_.reset();
     if (!followedSoundly_) return false;
     if (unchecked_.offset < element.offset()) {
         misread_ = findPassedOver(element.offset());
