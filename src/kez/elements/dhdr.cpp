@@ -245,7 +245,9 @@ VerifyVerdict DHdr::verify(const ElementContext& element, const VerifySettings& 
 VerifyVerdict DHdr::checkSize(const ElementContext& element) const {
     const u32 size = element.size();
     const u32 data = dataSize(element);
-    u32 expected = dataEnd(element) == data ? size : data;
+    // Linkages may fill the room behind the data when the index points at its end; an element that ends with its data
+    // fits, wherever its index points.
+    u32 expected = size == data || dataEnd(element) == data ? size : data;
     if (const u32 odd = data < size ? (size - data) % kLinkageUnit : 0; odd != 0) expected = size - odd;
 
     VerifyVerdict verdict;
