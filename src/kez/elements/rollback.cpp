@@ -276,6 +276,7 @@ CondValue Rollback::keepCut(FsFile& design) {
     for (u32 from = size_; from < end;) {
         rollback_file::Batches batches(salt_);
         const u32 to = std::min(end, from + kReadRun);
+        batches.reserveFor(to - from);
         bytes.resize(to - from);
         const Outcome<size_t> read = fs_fileReadAt(design, from, bytes);
         if (!read.ok()) return read.status;
@@ -325,7 +326,7 @@ CondValue Rollback::writeHeld(FsFile& design) {
 CondValue Rollback::spill(FsFile& design) {
     CondValue status = activate(design);
     rollback_file::Batches batches(salt_);
-    batches.reserve(held_.size() * size_t{kHeldBlock});  // what holds every held byte, as a change of all of them does
+    batches.reserveFor(held_.size() * size_t{kHeldBlock});
     if (status.ok()) status = describeHeld(design, batches);
     if (status.ok()) status = appendBatches(batches);
     if (status.ok()) noteKept();

@@ -151,8 +151,9 @@ public:
     void add(u32 offset, PieceKind kind, u32 length, u32 written, std::span<const u8> old);
     bool empty() const { return bytes_.empty(); }
 
-    // Room for batches of about so many bytes, made at once rather than as they grow.
-    void reserve(size_t bytes) { bytes_.reserve(bytes); }
+    // Room for the pieces that keep so many bytes, a piece in each of their sectors, and for their batches, made at
+    // once rather than as they grow: what a change of every one of them takes, as the move of a file's tail does.
+    void reserveFor(size_t kept);
 
     // The batches, the last one closed.
     std::span<const u8> finish();
