@@ -82,6 +82,9 @@ public:
     // too large.
     CondValue add(u32 number, std::span<const u8> bytes);
 
+    // The same for bytes that are to have this prefix in place of their first two words.
+    CondValue add(u32 number, const ElementPrefix& prefix, std::span<const u8> bytes);
+
     // Makes every change that was added, and starts anew. What moved is read anew; the caller chooses the current
     // element.
     CondValue apply();
@@ -127,7 +130,7 @@ private:
         bool isEndOfDesign = false;
     };
 
-    static bool changesAlone(const Stop& element, std::span<const u8> bytes);
+    static bool changesAlone(const Stop& element, std::span<const u8> bytes, int type);
     Stop stop() const { return jumped_ ? *jumped_ : Stop::of(probe_); }
     CondValue check(u32 number, size_t length);
     void notePending();
