@@ -84,12 +84,10 @@ CondValue settle(DesignFile& file, ElementPlace first, const PieceList& pieces, 
 bool SizePlan::holds(u32 number) const { return pending_ && pending_->number == number; }
 
 // Gives the element the bytes that were added for it last, if it was.
-bool SizePlan::waits(std::span<const u8> bytes) const {
-    return pending_ && std::ranges::equal(pending_->replacement(), bytes);
-}
+bool SizePlan::waits(std::span<const u8> bytes) const { return pending_ && std::ranges::equal(pending_->bytes, bytes); }
 
 void SizePlan::giveWaitingChange(ElementContext& element) {
-    if (holds(element.number())) element.takeBytes(pending_->replacement());
+    if (holds(element.number())) element.takeBytes(pending_->bytes);
 }
 
 // Where the walk begins. Only the first call counts.
@@ -107,7 +105,9 @@ CondValue SizePlan::start(const ElementContext& first) {
 CondValue SizePlan::add(u32 number, std::span<const u8> bytes) {
     if (!holds(number)) notePending();
     if (const CondValue status = check(number, bytes.size()); !status.ok()) return status;
-    pending_.emplace(number, bytes);
+    const std::span<u8> room = store_.room(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), room.begin());
+    pending_ = {number, room};
     return kSuccess;
 }
 
@@ -152,9 +152,9 @@ CondValue SizePlan::check(u32 number, size_t length) {
 // Notes the change that waited. Its check still holds, since nothing has been noted or passed since.
 void SizePlan::notePending() {
     if (!pending_) return;
-    const std::span<const u8> bytes = pending_->replacement();
+    const std::span<const u8> bytes = pending_->bytes;  // kept, but only until the store takes more
     const u32 number = pending_->number;
-    const std::optional<u32> kept = keep(bytes);
+    const std::optional<u32> kept = placeOf(store_.keepRoom(bytes.size()), bytes.size());
     if (!kept) {
         failed_ = true;
         pending_.reset();
@@ -235,9 +235,8 @@ i64 SizePlan::counted(const OpenHeader& open, u32 offset, i32 change) {
 
 // Positions in the store are 32 bits wide: each element and each header has one piece at most, so all pieces
 // together hold less than twice the largest file.
-std::optional<u32> SizePlan::keep(std::span<const u8> bytes) {
-    const u64 at = store_.append(bytes);
-    if (!store_.status().ok() || !std::in_range<u32>(at + bytes.size())) return std::nullopt;
+std::optional<u32> SizePlan::placeOf(u64 at, size_t length) const {
+    if (!store_.status().ok() || !std::in_range<u32>(at + length)) return std::nullopt;
     return static_cast<u32>(at);
 }
 
