@@ -192,7 +192,7 @@ CondValue designFile_positionAtMark(DesignFile& file, ElementMark mark) {
 
     CondValue status = kSuccess;
     if (offset < file.current.offset()) status = designFile_position(file, designFile_numberAt(file, offset));
-    while (status.ok() && file.current.end() <= offset) status = designFile_next(file);
+    while (status.ok() && file.current.storedEnd() <= offset) status = designFile_next(file);
     if (file.current.offset() == offset) return kSuccess;
     return wasRead(status) ? kDgn<"NOTFOUND"> : status;
 }

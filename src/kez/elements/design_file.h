@@ -212,7 +212,7 @@ public:
     // What the command reads of what it has changed, until apply. A change that keeps the size is written at once.
     enum class Reads {
         AsBefore,   // an element whose size is to change reads as the file has it
-        AsChanged,  // an element whose size is to change keeps its new bytes until endChangesOf
+        AsChanged,  // an element whose size is to change keeps its new bytes (see endChangesOf)
     };
 
     explicit SizeChanges(DesignFile& file, Reads reads = Reads::AsBefore);
@@ -223,8 +223,9 @@ public:
     // How much the changes so far make the file grow, which is how far each element behind them is to move.
     i64 growth() const;
 
-    // Ends the changes of the current element, which then reads as the file still has it when its size is to change:
-    // the walk goes on through the file as it is until the changes are applied.
+    // Ends the changes of the current element: the walk goes on behind it through the file as it is until the changes
+    // are applied. An element whose size is to change keeps its new bytes, but a complex header, before its change or
+    // after it, reads as the file has it, since the walk takes the nest of what follows from it.
     CondValue endChangesOf(ElementContext& element);
 
     // Makes the changes and ends the gathering. The element that was current stays so.

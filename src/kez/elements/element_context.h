@@ -90,6 +90,7 @@ public:
     ElementMark mark() const;
     u32 storedSize() const { return storedSize_; }      // whatever has been done to the copy
     u32 storedExtent() const { return storedExtent_; }  // likewise
+    u32 storedEnd() const { return offset_ + storedSize_; }
     const ElemClass& elemClass() const { return *class_; }
 
     // The plan that the writes of this context join; null when they change the file at once.
@@ -213,8 +214,9 @@ public:
     // failure (EOF when the file has no word there) the context is as it was.
     CondValue readAt(u32 offset, u32 number);
 
-    // Goes on to the next element in the same way. On the marker it answers EOD and stays.
-    CondValue step() { return stepTo(end(), number_ + 1); }
+    // Goes on to the next element in the same way, behind this one as the file has it. On the marker it answers EOD
+    // and stays.
+    CondValue step() { return stepTo(storedEnd(), number_ + 1); }
 
     // Skips ahead to an element whose place is known. No complex element that encloses it may start in between.
     CondValue stepTo(u32 offset, u32 number);

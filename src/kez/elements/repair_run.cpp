@@ -31,7 +31,7 @@ bool RepairRun::repairCurrent(u32 number) {
         dependants_.push_back({static_cast<u32>(element.offset() + moved), number, repaired});
     }
     if (const CondValue read = resized_.endChangesOf(element); !read.ok()) designFile_noteReadFailure(file_, read);
-    passChecked({element.number() + 1, element.end()});
+    passChecked({element.number() + 1, element.storedEnd()});
     return true;
 }
 

@@ -332,7 +332,8 @@ i64 SizeChanges::growth() const { return plan_->growth(); }
 
 CondValue SizeChanges::endChangesOf(ElementContext& element) {
     const bool waiting = plan_->holds(element.number()) && element.size() != element.storedSize();
-    return waiting ? element.readAgain() : kSuccess;
+    const bool opensNest = element.storedExtent() != 0 || element.elemClass().isComplexHeader();
+    return waiting && opensNest ? element.readAgain() : kSuccess;
 }
 
 CondValue SizeChanges::apply() {

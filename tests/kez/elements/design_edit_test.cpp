@@ -377,7 +377,10 @@ TEST(SizeChanges, ThatTheCommandReadsStayWithTheirElementUntilItIsDone) {
     EXPECT_EQ(ElementContext(file.current).joinedPlan(), nullptr) << "a copy joins the changes of the current element";
     ASSERT_TRUE(design.modify(4, {.field = ModifyField::Level, .number = 9}));
     EXPECT_TRUE(gathered.endChangesOf(file.current).ok());
-    EXPECT_EQ(file.current.size(), 52u);
+    EXPECT_EQ(file.current.size(), 100u) << "the element lost the change that waits";
+    const u32 behind = file.current.storedEnd();
+    ASSERT_TRUE(designFile_next(file).ok());
+    EXPECT_EQ(file.current.offset(), behind) << "the walk did not go on through the file as it is";
     EXPECT_TRUE(design.saved().bytes == smallDesign().bytes) << "changed before apply";
 
     EXPECT_TRUE(gathered.apply().ok());
