@@ -82,7 +82,7 @@ public:
     // too large.
     CondValue add(u32 number, std::span<const u8> bytes);
 
-    // The same for bytes that are to have this prefix in place of their first two words.
+    // The same for bytes, as long as a prefix at least, that are to have this prefix in place of their first two words.
     CondValue add(u32 number, const ElementPrefix& prefix, std::span<const u8> bytes);
 
     // Makes every change that was added, and starts anew. What moved is read anew; the caller chooses the current

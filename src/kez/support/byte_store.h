@@ -21,7 +21,7 @@ public:
     static constexpr size_t kReadWindow = 256 * 1024;  // or the length of a larger read
 
     explicit ByteStore(size_t memory = kDefaultMemory) : memoryBound_(memory) {}
-    ByteStore(ByteStore&&) = default;
+    ByteStore(ByteStore&&) = default;  // what is left behind is only to be assigned
     ByteStore& operator=(ByteStore&&) = default;
 
     // Answers where the bytes lie in the store.
