@@ -82,6 +82,9 @@ public:
     // too large.
     CondValue add(u32 number, std::span<const u8> bytes);
 
+    // The same for bytes, as long as a prefix at least, that are to have this prefix in place of their first two words.
+    CondValue add(u32 number, const ElementPrefix& prefix, std::span<const u8> bytes);
+
     // Makes every change that was added, and starts anew. What moved is read anew; the caller chooses the current
     // element.
     CondValue apply();
@@ -100,17 +103,11 @@ private:
     };
 
     // The change of the element that was added last, which is noted once the walk goes on from it or the plan is
-    // applied: until then the same element may be given other bytes, and nothing has to be taken back.
+    // applied: until then the same element may be given other bytes, and nothing has to be taken back. Its bytes wait
+    // in the room of the store, which keeps nothing else until they are kept with the change.
     struct Pending {
-        Pending(u32 element, std::span<const u8> replacement)
-            : number(element), length(static_cast<u32>(replacement.size())) {
-            std::copy(replacement.begin(), replacement.end(), bytes.begin());
-        }
-        std::span<const u8> replacement() const { return std::span(bytes).first(length); }
-
         u32 number;
-        u32 length;
-        std::array<u8, kMaxElementSize> bytes;  // only the first `length` count, and are set
+        std::span<u8> bytes;
     };
 
     // An element as the file has it, where the walk stands.
@@ -127,7 +124,7 @@ private:
         bool isEndOfDesign = false;
     };
 
-    static bool changesAlone(const Stop& element, std::span<const u8> bytes);
+    static bool changesAlone(const Stop& element, std::span<const u8> bytes, int type);
     Stop stop() const { return jumped_ ? *jumped_ : Stop::of(probe_); }
     CondValue check(u32 number, size_t length);
     void notePending();
@@ -135,7 +132,8 @@ private:
     CondValue walkTo(u32 number);
     bool canCount(i32 change);
     static i64 counted(const OpenHeader& open, u32 offset, i32 change);
-    std::optional<u32> keep(std::span<const u8> bytes);
+    std::optional<u32> keep(std::span<const u8> bytes) { return placeOf(store_.append(bytes), bytes.size()); }
+    std::optional<u32> placeOf(u64 at, size_t length) const;
     void pass(u32 offset, i32 change, const ElementContext* now, bool replaced);
     void closeBefore(u32 offset) { close(offset, false); }
     void close(i64 key, bool afterChange);
@@ -155,7 +153,7 @@ private:
     i64 growth_ = 0;
     PieceList changes_;  // of the elements
     HeldPieces headerPieces_;
-    ByteStore store_;  // the bytes of all pieces
+    ByteStore store_;  // the bytes of all pieces, and in its room those of the change that waits
     // Of the first element that changes, from which all is read anew. A header round it changes no more than its
     // count, which neither its place nor the tables hold; reading the first element anew would check the file's header.
     ElementPlace first_;

@@ -1,6 +1,5 @@
 // Writing a design file: an element put back, a new length word, and the end of a command, which writes all or nothing.
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,12 +39,13 @@ void indexWaiting(const ElementContext& element) {
     designFile_indexElement(element);
 }
 
-// Gives the current element new bytes with a plan of its own, which moves the rest of the file at once.
-CondValue replaceAtOnce(DesignFile& file, std::span<const u8> replacement) {
+// Gives the current element new bytes, which begin with the prefix in place of their own, with a plan of its own that
+// moves the rest of the file at once.
+CondValue replaceAtOnce(DesignFile& file, const ElementPrefix& prefix, std::span<const u8> bytes) {
     const u32 number = file.current.number();
     SizePlan plan(file);
     CondValue status = plan.start(file.current);
-    if (status.ok()) status = plan.add(number, replacement);
+    if (status.ok()) status = plan.add(number, prefix, bytes);
     if (!status.ok()) return status;
     status = plan.apply();
     return file.current.number() != 0 ? designFile_readAfterChange(file, status, designFile_position(file, number))
@@ -205,25 +205,24 @@ CondValue designFile_replaceCurrent(DesignFile& file, std::span<const u8> bytes)
     if (bytes.size() < sizeof(ElementPrefix) || bytes.size() > kMaxElementSize || bytes.size() % kWordSize != 0) {
         return kDgn<"NOSPACE">;
     }
-    std::array<u8, kMaxElementSize> held;  // only the first bytes.size() count, and are set
-    const std::span<u8> replacement = std::span(held).first(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), replacement.begin());
-    ElementPrefix& prefix = *MutableByteView(replacement).at<ElementPrefix>(0);
+    // The bytes say their own length. The plan puts this prefix in front of the rest of them, which may be the current
+    // element's own.
+    const ElementPrefix prefix{ByteView(bytes).at<ElementPrefix>(0)->identity,
+                               static_cast<u16>(element_wordsToFollow(static_cast<u32>(bytes.size())))};
     if (prefix.identity == kEndOfDesignWord) return kDgn<"EOD">;
-    prefix.wordsToFollow = static_cast<u16>(element_wordsToFollow(static_cast<u32>(bytes.size())));
 
     // The first element is changed at once, as it comes first anyway: reading it anew checks the file's header, and
     // what that finds belongs to this change.
     ElementContext& element = file.current;
     const u32 number = element.number();
     SizePlan* joined = element.joinedPlan();
-    if (!joined || number == 1) return replaceAtOnce(file, replacement);
+    if (!joined || number == 1) return replaceAtOnce(file, prefix, bytes);
     SizePlan& plan = *joined;
     CondValue status = plan.start(element);
-    if (status.ok()) status = plan.add(number, replacement);
+    if (status.ok()) status = plan.add(number, prefix, bytes);
     if (!status.ok()) return status;
     if (plan.reads() == SizeChanges::Reads::AsBefore) return element.readAgain();
-    element.takeBytes(replacement);
+    plan.giveWaitingChange(element);
     indexWaiting(element);
     return kSuccess;
 }

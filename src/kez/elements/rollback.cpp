@@ -19,7 +19,6 @@ using rollback_file::kSector;
 using rollback_file::PieceHeader;
 using rollback_file::PieceKind;
 
-constexpr u32 kHeldBlock = 4096;               // the unit in which changed bytes are held; a whole number of sectors
 constexpr size_t kMostHeld = size_t{8} << 20;  // bytes held before they are written, unless a test says otherwise
 constexpr u32 kWriteRun = 256 * 1024;          // the most that one write of held blocks carries
 constexpr u32 kReadRun = 256 * 1024;           // the most that one read of the disk's bytes carries
@@ -157,23 +156,27 @@ CondValue Rollback::retire() { return rollback_file::retire(file_, retiredStage_
 // ---- Held blocks ----
 
 // The bytes of a held block that are the file's.
-std::span<const u8> Rollback::fileBytesOf(u32 start, const std::vector<u8>& block) const {
+std::span<const u8> Rollback::fileBytesOf(u32 start, const HeldBlock& block) const {
     return std::span(block).first(std::min<u32>(kHeldBlock, size_ - std::min(size_, start)));
 }
 
-// The held block that begins there, made from what the disk has of the file, and zeros past its end.
-Outcome<std::vector<u8>*> Rollback::holdBlock(FsFile& design, u32 start) {
+// The held block that begins there. One that is new is made from what the disk has of the file, and zeros past its
+// end, unless the caller is about to write every byte of it.
+Outcome<Rollback::HeldBlock*> Rollback::holdBlock(FsFile& design, u32 start, Filled filled) {
     auto [found, isNew] = held_.try_emplace(start);
-    if (!isNew) return {kFs<"SUCCESS">, &found->second};
-    found->second.resize(kHeldBlock);
-    const std::span<u8> bytes = std::span(found->second).first(fileBytesOf(start, found->second).size());
+    if (!isNew) return {kFs<"SUCCESS">, found->second.get()};
+    found->second = std::make_unique_for_overwrite<HeldBlock>();
+    HeldBlock& block = *found->second;
+    if (filled == Filled::ByCaller) return {kFs<"SUCCESS">, &block};
+    const std::span<u8> bytes = std::span(block).first(fileBytesOf(start, block).size());
+    std::fill(block.begin() + static_cast<ptrdiff_t>(bytes.size()), block.end(), 0);
     const Outcome<size_t> read =
         bytes.empty() ? Outcome<size_t>{kFs<"SUCCESS">, 0} : fs_fileReadAt(design, start, bytes);
     if (!read.ok() || read.value != bytes.size()) {
         held_.erase(found);
         return {read.ok() ? kFs<"READ"> : read.status, nullptr};
     }
-    return {kFs<"SUCCESS">, &found->second};
+    return {kFs<"SUCCESS">, &block};
 }
 
 // The kept pieces in the sector that holds the offset.
@@ -256,7 +259,7 @@ CondValue Rollback::describeHeld(FsFile& design, rollback_file::Batches& batches
             const u32 at = run->first;
             const std::span<const u8> was = bytes.subspan(at - start, std::min(kHeldBlock, end - at));
             // Past the command's end of the file the disk keeps its bytes until the command's last step.
-            std::span<const u8> written = fileBytesOf(at, run->second);
+            std::span<const u8> written = fileBytesOf(at, *run->second);
             if (written.size() < was.size()) {
                 now.assign(was.begin(), was.end());
                 std::ranges::copy(written, now.begin());
@@ -276,6 +279,7 @@ CondValue Rollback::keepCut(FsFile& design) {
     for (u32 from = size_; from < end;) {
         rollback_file::Batches batches(salt_);
         const u32 to = std::min(end, from + kReadRun);
+        batches.reserveFor(to - from);
         bytes.resize(to - from);
         const Outcome<size_t> read = fs_fileReadAt(design, from, bytes);
         if (!read.ok()) return read.status;
@@ -313,7 +317,7 @@ CondValue Rollback::writeHeld(FsFile& design) {
             start = offset;
             length = 0;
         }
-        gathered.push_back(fileBytesOf(offset, block));
+        gathered.push_back(fileBytesOf(offset, *block));
         length += gathered.back().size();
     }
     if (const CondValue status = write(); !status.ok()) return status;
@@ -325,7 +329,7 @@ CondValue Rollback::writeHeld(FsFile& design) {
 CondValue Rollback::spill(FsFile& design) {
     CondValue status = activate(design);
     rollback_file::Batches batches(salt_);
-    batches.reserve(held_.size() * size_t{kHeldBlock});  // what holds every held byte, as a change of all of them does
+    batches.reserveFor(held_.size() * size_t{kHeldBlock});
     if (status.ok()) status = describeHeld(design, batches);
     if (status.ok()) status = appendBatches(batches);
     if (status.ok()) noteKept();
@@ -341,7 +345,7 @@ CondValue Rollback::commitAlone(FsFile& design, bool& done) {
     u32 last = 0;
     std::vector<u8> disk;
     for (const auto& [start, block] : held_) {
-        const std::span<const u8> bytes = fileBytesOf(start, block);
+        const std::span<const u8> bytes = fileBytesOf(start, *block);
         disk.resize(bytes.size());
         const Outcome<size_t> read = fs_fileReadAt(design, start, disk);
         if (!read.ok()) return read.status;
@@ -357,7 +361,7 @@ CondValue Rollback::commitAlone(FsFile& design, bool& done) {
     if (!first) return kFs<"SUCCESS">;
 
     const u32 start = *first - *first % kHeldBlock;
-    const std::vector<u8>& block = held_.at(start);
+    const HeldBlock& block = *held_.at(start);
     const std::span<const u8> change = std::span(block).subspan(*first - start, last + 1 - *first);
     std::vector<u8> old(change.size());
     const Outcome<size_t> read = fs_fileReadAt(design, *first, old);
@@ -377,7 +381,7 @@ void Rollback::cutHeld(u32 size) {
     held_.erase(held_.lower_bound(size), held_.end());
     if (held_.empty()) return;
     auto& [start, block] = *std::prev(held_.end());
-    if (start + kHeldBlock > size) std::fill(block.begin() + (size - start), block.end(), 0);
+    if (start + kHeldBlock > size) std::fill(block->begin() + (size - start), block->end(), 0);
 }
 
 // A command's first change begins the rollback; after a failure the command may change nothing.
@@ -433,7 +437,7 @@ Outcome<size_t> Rollback::readAt(FsFile& design, u64 offset, std::span<u8> buffe
          block != held_.end() && block->first < end; ++block) {
         const u64 from = std::max<u64>(offset, block->first);
         const u64 to = std::min<u64>(end, block->first + kHeldBlock);
-        const std::span<const u8> bytes = std::span(block->second).subspan(from - block->first, to - from);
+        const std::span<const u8> bytes = std::span(*block->second).subspan(from - block->first, to - from);
         std::ranges::copy(bytes, buffer.subspan(from - offset).begin());
     }
     return read;
@@ -446,10 +450,11 @@ CondValue Rollback::writeAt(FsFile& design, u64 offset, std::span<const u8> byte
         const auto at = static_cast<u32>(offset + done);
         const u32 start = at - at % kHeldBlock;
         const size_t length = std::min<size_t>(bytes.size() - done, start + kHeldBlock - at);
-        const Outcome<std::vector<u8>*> block = holdBlock(design, start);
+        const Outcome<HeldBlock*> block =
+            holdBlock(design, start, length == kHeldBlock ? Filled::ByCaller : Filled::FromDisk);
         status = block.status;
         if (!status.ok()) break;
-        std::ranges::copy(bytes.subspan(done, length), std::span(*block.value).subspan(at - start).begin());
+        std::ranges::copy(bytes.subspan(done, length), block.value->begin() + (at - start));
         done += length;
     }
     if (status.ok() && held_.size() * size_t{kHeldBlock} > mostHeld) status = spill(design);

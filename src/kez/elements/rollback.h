@@ -16,8 +16,10 @@
 // rollback_file.h lays the file out.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,6 +65,10 @@ public:
     friend void rollback_finish(Rollback& rollback);
 
 private:
+    static constexpr u32 kHeldBlock = 4096;  // the unit in which changed bytes are held; a whole number of sectors
+    // Never cleared first: each byte is filled in as the block is held, from the disk or by the write that holds it.
+    using HeldBlock = std::array<u8, kHeldBlock>;
+
     struct KeptPiece {
         u32 begin = 0;
         u32 end = 0;
@@ -75,8 +81,9 @@ private:
     CondValue takeName(const FsFile& design, const std::string& path, std::span<const u8> first);
     CondValue append(std::span<const u8> bytes);
     CondValue appendBatches(rollback_file::Batches& batches, bool sync = true);
-    Outcome<std::vector<u8>*> holdBlock(FsFile& design, u32 start);
-    std::span<const u8> fileBytesOf(u32 start, const std::vector<u8>& block) const;
+    enum class Filled { FromDisk, ByCaller };  // how a block that is new gets its bytes
+    Outcome<HeldBlock*> holdBlock(FsFile& design, u32 start, Filled filled = Filled::FromDisk);
+    std::span<const u8> fileBytesOf(u32 start, const HeldBlock& block) const;
     CondValue describeHeld(FsFile& design, rollback_file::Batches& batches);
     using KeptCursor = std::deque<KeptPiece>::const_iterator;
     void describeChange(u32 begin, std::span<const u8> disk, std::span<const u8> now, KeptCursor& kept,
@@ -114,8 +121,8 @@ private:
     // The pieces whose old bytes the rollback file holds, ascending. A deque grows without holding two copies of
     // itself, and a command that changes every element keeps one piece of each.
     std::deque<KeptPiece> kept_{};
-    std::vector<KeptPiece> fresh_{};         // those of the spill under way, ascending
-    std::map<u32, std::vector<u8>> held_{};  // changed blocks that the design file lacks, by offset
+    std::vector<KeptPiece> fresh_{};                    // those of the spill under way, ascending
+    std::map<u32, std::unique_ptr<HeldBlock>> held_{};  // changed blocks that the design file lacks, by offset
 };
 
 // What an open found beside the design file.

@@ -193,6 +193,13 @@ void Batches::add(u32 offset, PieceKind kind, u32 length, u32 written, std::span
     bytes_.insert(bytes_.end(), old.begin(), old.end());
 }
 
+void Batches::reserveFor(size_t kept) {
+    const size_t body = kept + (kept + kSector - 1) / kSector * sizeof(PieceHeader);
+    // A batch closes only when a piece, of no more than a sector, does not fit.
+    const size_t batches = body / (kMostInBatch - sizeof(PieceHeader) - kSector) + 1;
+    bytes_.reserve(bytes_.size() + body + batches * sizeof(BatchHeader));
+}
+
 void Batches::close() {
     const std::span<const u8> body = std::span(bytes_).subspan(open_ + sizeof(BatchHeader));
     const BatchHeader header{.length = static_cast<u32>(body.size()), .check = batchCheck(salt_, body)};

@@ -91,6 +91,7 @@ void forEachDifferingRun(std::span<const u8> one, std::span<const u8> other, Vis
     const auto equalAfter = [](u64 difference) {  // bytes after the last that differs
         return static_cast<size_t>((kLittle ? std::countl_zero(difference) : std::countr_zero(difference)) / 8);
     };
+    const auto goesOn = [&](size_t word) { return (differenceAt(word) & kHeadMask) != 0; };  // a run through it
 
     bool open = false;
     size_t begin = 0;
@@ -105,16 +106,18 @@ void forEachDifferingRun(std::span<const u8> one, std::span<const u8> other, Vis
     };
     size_t at = 0;
     while (at + kWord <= count) {
-        u64 difference = differenceAt(at);
+        u64 difference = differenceAt(at);  // of the last word that the run takes
         if (difference == 0) {
             at += kWord;
             continue;
         }
         differ(at + equalBefore(difference));
-        for (at += kWord; at + kWord <= count; at += kWord) {
-            const u64 next = differenceAt(at);
-            if ((next & kHeadMask) == 0) break;
-            difference = next;
+        at += kWord;
+        if (at + kWord <= count && goesOn(at)) {
+            // A long run, as a moved tail makes: two words at a time while both go on, and then one more.
+            for (at += kWord; at + 2 * kWord <= count && goesOn(at) && goesOn(at + kWord);) at += 2 * kWord;
+            if (at + kWord <= count && goesOn(at)) at += kWord;
+            difference = differenceAt(at - kWord);
         }
         end = at - equalAfter(difference);
     }
@@ -151,8 +154,9 @@ public:
     void add(u32 offset, PieceKind kind, u32 length, u32 written, std::span<const u8> old);
     bool empty() const { return bytes_.empty(); }
 
-    // Room for batches of about so many bytes, made at once rather than as they grow.
-    void reserve(size_t bytes) { bytes_.reserve(bytes); }
+    // Room for the pieces that keep so many bytes, a piece in each of their sectors, and for their batches, made at
+    // once rather than as they grow: what a change of every one of them takes, as the move of a file's tail does.
+    void reserveFor(size_t kept);
 
     // The batches, the last one closed.
     std::span<const u8> finish();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,11 +23,10 @@ bool isIndexedOrComplex(int type) {
            ehdr_findClass(type).isComplexHeader();
 }
 
-// The type that an element's bytes give it.
+// The type that an element's bytes give it: 0 without a first word.
 int typeOf(std::span<const u8> bytes) {
-    ElementPrefix prefix{};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof(prefix)), writableBytesOf(prefix).begin());
-    return (prefix.identity & ElementPrefix::kTypeMask) >> ElementPrefix::kTypeShift;
+    const ul16* identity = ByteView(bytes).at<ul16>(0);
+    return identity ? (*identity & ElementPrefix::kTypeMask) >> ElementPrefix::kTypeShift : 0;
 }
 
 // How far each element behind the pieces has moved, asked in ascending order of the places before the move.
@@ -48,9 +48,11 @@ private:
 // When each piece is an element that changes alone, every element keeps its number and its nest, and the index and
 // the tables need only the new places: the marker is read anew, and becomes current.
 CondValue moveIndex(DesignFile& file, ElementPlace first, const PieceList& pieces) {
-    std::vector<ElementIndexEntry>& index = file.records.index;
     Moved indexed(pieces);
-    for (size_t at = first.number - 1; at < index.size(); ++at) index[at].offset = indexed(index[at].offset);
+    const std::span<ElementIndexEntry> index = file.records.index;
+    for (ElementIndexEntry& entry : index.subspan(std::min<size_t>(first.number - 1, index.size()))) {
+        entry.offset = indexed(entry.offset);
+    }
     file.tables.cells.move(first.offset, Moved(pieces));
     return designFile_reloadFrom(file, file.endOfDesign->number);
 }
@@ -82,12 +84,10 @@ CondValue settle(DesignFile& file, ElementPlace first, const PieceList& pieces, 
 bool SizePlan::holds(u32 number) const { return pending_ && pending_->number == number; }
 
 // Gives the element the bytes that were added for it last, if it was.
-bool SizePlan::waits(std::span<const u8> bytes) const {
-    return pending_ && std::ranges::equal(pending_->replacement(), bytes);
-}
+bool SizePlan::waits(std::span<const u8> bytes) const { return pending_ && std::ranges::equal(pending_->bytes, bytes); }
 
 void SizePlan::giveWaitingChange(ElementContext& element) {
-    if (holds(element.number())) element.takeBytes(pending_->replacement());
+    if (holds(element.number())) element.takeBytes(pending_->bytes);
 }
 
 // Where the walk begins. Only the first call counts.
@@ -105,8 +105,16 @@ CondValue SizePlan::start(const ElementContext& first) {
 CondValue SizePlan::add(u32 number, std::span<const u8> bytes) {
     if (!holds(number)) notePending();
     if (const CondValue status = check(number, bytes.size()); !status.ok()) return status;
-    pending_.emplace(number, bytes);
+    const std::span<u8> room = store_.room(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), room.begin());
+    pending_ = {number, room};
     return kSuccess;
+}
+
+CondValue SizePlan::add(u32 number, const ElementPrefix& prefix, std::span<const u8> bytes) {
+    const CondValue status = add(number, bytes);
+    if (status.ok()) std::ranges::copy(bytesOf(prefix), pending_->bytes.begin());
+    return status;
 }
 
 // Makes every change that was added, and starts anew. What moved is read anew; the caller chooses the current
@@ -144,9 +152,9 @@ CondValue SizePlan::check(u32 number, size_t length) {
 // Notes the change that waited. Its check still holds, since nothing has been noted or passed since.
 void SizePlan::notePending() {
     if (!pending_) return;
-    const std::span<const u8> bytes = pending_->replacement();
+    const std::span<const u8> bytes = pending_->bytes;  // kept, but only until the store takes more
     const u32 number = pending_->number;
-    const std::optional<u32> kept = keep(bytes);
+    const std::optional<u32> kept = placeOf(store_.keepRoom(bytes.size()), bytes.size());
     if (!kept) {
         failed_ = true;
         pending_.reset();
@@ -158,8 +166,9 @@ void SizePlan::notePending() {
     changes_.push_back({at.offset, at.end, static_cast<u32>(bytes.size()), *kept});
     // Whether the element opens a header is told by its new bytes alone, and by their type for most. What a removed
     // one held belongs to the headers round it.
-    const bool mayOpen = !bytes.empty() && isIndexedOrComplex(typeOf(bytes));
-    changeAlone_ = changeAlone_ && !mayOpen && changesAlone(at, bytes);
+    const int type = typeOf(bytes);
+    const bool mayOpen = !bytes.empty() && isIndexedOrComplex(type);
+    changeAlone_ = changeAlone_ && !mayOpen && changesAlone(at, bytes, type);
     if (mayOpen) scratch_.takeBytes(bytes);
     pass(at.offset, change, mayOpen ? &scratch_ : nullptr, true);
     passed_ = true;
@@ -226,9 +235,8 @@ i64 SizePlan::counted(const OpenHeader& open, u32 offset, i32 change) {
 
 // Positions in the store are 32 bits wide: each element and each header has one piece at most, so all pieces
 // together hold less than twice the largest file.
-std::optional<u32> SizePlan::keep(std::span<const u8> bytes) {
-    const u64 at = store_.append(bytes);
-    if (!store_.status().ok() || !std::in_range<u32>(at + bytes.size())) return std::nullopt;
+std::optional<u32> SizePlan::placeOf(u64 at, size_t length) const {
+    if (!store_.status().ok() || !std::in_range<u32>(at + length)) return std::nullopt;
     return static_cast<u32>(at);
 }
 
@@ -302,17 +310,14 @@ SizePlan::Stop SizePlan::Stop::of(const ElementContext& element) {
 
 // Whether an element's change of bytes leaves every other element as it was but for its place: it is at top level,
 // holds no nest, names nothing in the tables, and is not cut off by the end of the file; its new bytes are as long as
-// they say, and are such an element too, whose type the caller has told to be neither indexed nor complex. The first
-// element is read anew, which checks the file's header.
-bool SizePlan::changesAlone(const Stop& element, std::span<const u8> bytes) {
-    if (element.number == kFileHeaderNumber || element.isNested || element.isEndOfDesign ||
-        isIndexedOrComplex(element.type) || element.end != element.offset + element.size ||
-        bytes.size() < sizeof(ElementPrefix)) {
-        return false;
-    }
-    ElementPrefix prefix;
-    std::copy_n(bytes.begin(), sizeof(prefix), writableBytesOf(prefix).begin());
-    return prefix.identity != kEndOfDesignWord && element_size(prefix) == bytes.size();
+// they say, and are such an element too, of a type that the caller has told to be neither indexed nor complex: the
+// element's own type needs no look-up when it is the same. The first element is read anew, which checks the file's
+// header.
+bool SizePlan::changesAlone(const Stop& element, std::span<const u8> bytes, int type) {
+    const ElementPrefix* prefix = ByteView(bytes).at<ElementPrefix>(0);
+    return prefix && prefix->identity != kEndOfDesignWord && element_size(*prefix) == bytes.size() &&
+           element.number != kFileHeaderNumber && !element.isNested && !element.isEndOfDesign &&
+           element.end == element.offset + element.size && (element.type == type || !isIndexedOrComplex(element.type));
 }
 
 SizeChanges::SizeChanges(DesignFile& file, Reads reads) : file_(file), plan_(std::make_unique<SizePlan>(file, reads)) {

@@ -66,8 +66,8 @@ private:
 // earlier source that has not moved yet, since those move back or stay, and ahead of its own source and all later ones;
 // the other way round for one that moves back. A piece's bytes are written in the pass of what follows them, since they
 // reach into its source when it moves back.
-template <typename Walk, typename Visit>
-void forEachRunOf(Walk& walk, u32 fileSize, i64 growth, Pass order, Visit visit) {
+template <Pass order, typename Walk, typename Visit>
+void forEachRunOf(Walk& walk, u32 fileSize, i64 growth, Visit visit) {
     const auto runsOf = [](const Piece& piece, i64 shiftBefore, u32 keptEnd) {
         const i64 shift = shiftBefore + piece.growth();
         return std::pair<Run, Run>{
@@ -75,7 +75,7 @@ void forEachRunOf(Walk& walk, u32 fileSize, i64 growth, Pass order, Visit visit)
              shift > 0 ? Pass::Back : Pass::Front},
             {static_cast<u32>(piece.end + shift), keptEnd - piece.end, false, piece.end, passOf(shift)}};
     };
-    if (order == Pass::Front) {
+    if constexpr (order == Pass::Front) {
         i64 shift = 0;
         const Piece* next = walk.next();
         for (Piece piece; next != nullptr;) {
@@ -86,35 +86,36 @@ void forEachRunOf(Walk& walk, u32 fileSize, i64 growth, Pass order, Visit visit)
             visit(kept);
             shift += piece.growth();
         }
-        return;
-    }
-    i64 shift = growth;
-    u32 keptEnd = fileSize;
-    for (const Piece* piece = walk.next(); piece != nullptr; piece = walk.next()) {
-        shift -= piece->growth();
-        const auto [bytes, kept] = runsOf(*piece, shift, keptEnd);
-        visit(kept);
-        visit(bytes);
-        keptEnd = piece->start;
+    } else {
+        i64 shift = growth;
+        u32 keptEnd = fileSize;
+        for (const Piece* piece = walk.next(); piece != nullptr; piece = walk.next()) {
+            shift -= piece->growth();
+            const auto [bytes, kept] = runsOf(*piece, shift, keptEnd);
+            visit(kept);
+            visit(bytes);
+            keptEnd = piece->start;
+        }
     }
 }
 
 // The same for the pieces of both lists; one that is alone is read without a look at the other.
-template <typename Visit>
-void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i64 growth, Pass order, Visit visit) {
-    const auto from = order == Pass::Front ? PieceList::Reader::From::First : PieceList::Reader::From::Last;
+template <Pass order, typename Visit>
+void forEachRun(const PieceList& pieces, const PieceList& more, u32 fileSize, i64 growth, Visit visit) {
+    constexpr auto from = order == Pass::Front ? PieceList::Reader::From::First : PieceList::Reader::From::Last;
     if (pieces.empty() || more.empty()) {
         PieceList::Reader walk(more.empty() ? pieces : more, from);
-        forEachRunOf(walk, fileSize, growth, order, visit);
+        forEachRunOf<order>(walk, fileSize, growth, visit);
     } else {
         Pieces walk(pieces, more, from);
-        forEachRunOf(walk, fileSize, growth, order, visit);
+        forEachRunOf<order>(walk, fileSize, growth, visit);
     }
 }
 
 // Copies runs through two buffers: one that reads the old bytes in large pieces, and one that gathers what is to be
 // written at one place. Reading early and writing late can only keep the order of `forEachRun` safe. Both go to the
-// file past its window, which would only add a copy each way.
+// file past its window, which would only add a copy each way. Each pass is a function of its own, in which the way
+// that the buffers fill is known as it is compiled.
 class Mover {
 public:
     Mover(DesignFile& file, ByteStore& store, ProgressBar& bar) : file_(file), store_(store), bar_(bar) {}
@@ -123,51 +124,61 @@ public:
     CondValue move(const PieceList& pieces, const PieceList& more, u32 fileSize, i64 growth,
                    std::span<const Pass> passes) {
         for (const Pass pass : passes) {
-            forEachRun(pieces, more, fileSize, growth, pass, [&](const Run& run) {
-                if (run.pass == pass) add(run, pass);
-            });
-            flush();
+            if (pass == Pass::Front) walk<Pass::Front>(pieces, more, fileSize, growth);
+            if (pass == Pass::Back) walk<Pass::Back>(pieces, more, fileSize, growth);
         }
         return status_;
     }
 
 private:
+    template <Pass pass>
+    void walk(const PieceList& pieces, const PieceList& more, u32 fileSize, i64 growth) {
+        forEachRun<pass>(pieces, more, fileSize, growth, [&](const Run& run) {
+            if (run.pass == pass) add<pass>(run);
+        });
+        flush<pass>();
+    }
+
     // In the front pass the buffer fills from its start and `destination_` is where that goes; in the back pass from
     // its end, and `destination_` is where that ends.
-    void add(const Run& run, Pass pass) {
+    template <Pass pass>
+    void add(const Run& run) {
+        constexpr bool forward = pass == Pass::Front;
         if (run.length == 0) return;
-        pass_ = pass;
-        const bool forward = pass == Pass::Front;
         const u32 meets = forward ? run.destination : run.destination + run.length;
-        if (used_ != 0 && meets != (forward ? destination_ + used_ : destination_ - used_)) flush();
+        if (used_ != 0 && meets != (forward ? destination_ + used_ : destination_ - used_)) flush<pass>();
         if (used_ == 0) destination_ = meets;
         for (u32 done = 0; done < run.length && status_.ok();) {
-            if (used_ == kChunkSize) flush();
+            if (used_ == kChunkSize) flush<pass>();
             const u32 length = std::min(run.length - done, kChunkSize - used_);
             const u32 at = forward ? done : run.length - done - length;
-            copy(run, at, buffer().subspan(forward ? used_ : kChunkSize - used_ - length, length), forward);
+            copy<pass>(run, at, buffer().subspan(forward ? used_ : kChunkSize - used_ - length, length));
             used_ += length;
             done += length;
         }
     }
 
     // The bytes of a run from `at` on, as many as the target takes.
-    void copy(const Run& run, u32 at, std::span<u8> target, bool forward) {
-        if (!run.stored) return copyOld(run.source + at, target, forward);
-        const CondValue status = store_.read(run.source + at, target, forward);
+    template <Pass pass>
+    void copy(const Run& run, u32 at, std::span<u8> target) {
+        if (!run.stored) return copyOld<pass>(run.source + at, target);
+        const CondValue status = store_.read(run.source + at, target, pass == Pass::Front);
         if (!status.ok()) status_ = status;
     }
 
     std::span<u8> buffer() { return {buffer_.get(), kChunkSize}; }
 
-    void copyOld(u32 offset, std::span<u8> target, bool forward) {
+    template <Pass pass>
+    void copyOld(u32 offset, std::span<u8> target) {
         const auto length = static_cast<u32>(target.size());
-        if (offset < oldAt_ || offset + length > oldAt_ + oldSize_) readOld(offset, length, forward);
+        if (offset < oldAt_ || offset + length > oldAt_ + oldSize_) readOld<pass>(offset, length);
         std::copy_n(old_.get() + (offset - oldAt_), length, target.begin());
     }
 
     // Reads the old bytes of the range and as many more in the direction of the pass as a chunk holds.
-    void readOld(u32 offset, u32 length, bool forward) {
+    template <Pass pass>
+    void readOld(u32 offset, u32 length) {
+        constexpr bool forward = pass == Pass::Front;
         const u32 end = offset + length;
         oldAt_ = forward ? offset : end - std::min(end, kChunkSize);
         oldSize_ = forward ? std::max(length, std::min(kChunkSize, file_.size - offset)) : end - oldAt_;
@@ -178,9 +189,10 @@ private:
         status_ = designFile_readPast(file_, oldAt_, {old_.get(), oldSize_});
     }
 
+    template <Pass pass>
     void flush() {
+        constexpr bool forward = pass == Pass::Front;
         if (used_ == 0) return;
-        const bool forward = pass_ == Pass::Front;
         const u32 start = forward ? destination_ : destination_ - used_;
         const std::span<const u8> bytes = buffer().subspan(forward ? 0 : kChunkSize - used_, used_);
         if (status_.ok()) status_ = designFile_putPast(file_, start, bytes);
@@ -194,7 +206,6 @@ private:
     ByteStore& store_;
     ProgressBar& bar_;
     CondValue status_ = kSuccess;
-    Pass pass_ = Pass::None;
     // Neither buffer is cleared first: only what has been copied in is read.
     std::unique_ptr<u8[]> buffer_ = std::make_unique_for_overwrite<u8[]>(kChunkSize);
     u32 used_ = 0;
@@ -230,7 +241,7 @@ Moves movesOf(const PieceList& pieces, const PieceList& more, u32 fileSize) {
     } else {
         // The front pass needs no growth of all pieces together; its last run ends where the new file does.
         u32 newSize = fileSize;
-        forEachRun(pieces, more, fileSize, 0, Pass::Front, [&](const Run& run) {
+        forEachRun<Pass::Front>(pieces, more, fileSize, 0, [&](const Run& run) {
             if (run.pass != Pass::None) moves.written += run.length;
             moves.oldMove |= !run.stored && run.pass != Pass::None && run.length != 0;
             taken[static_cast<size_t>(run.pass)] = true;

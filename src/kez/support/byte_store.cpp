@@ -1,22 +1,35 @@
 #include "kez/support/byte_store.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "kez/support/fs_status.h"
 #include "platform/path.h"
 
 namespace qrx::kez {
 
-// The memory is taken whole at once, so that it never grows past the bound; pages that are never written cost nothing.
 u64 ByteStore::append(std::span<const u8> bytes) {
-    const u64 at = size();
-    if (bytes.size() > memoryBound_) {
-        spill(bytes);
-    } else {
-        if (memory_.size() + bytes.size() > memoryBound_) spill();
-        if (memory_.capacity() < memoryBound_) memory_.reserve(memoryBound_);
-        if (status_.ok()) memory_.insert(memory_.end(), bytes.begin(), bytes.end());
+    if (bytes.size() <= memoryBound_) {
+        std::copy(bytes.begin(), bytes.end(), room(bytes.size()).begin());
+        return keepRoom(bytes.size());
     }
+    const u64 at = size();
+    spill(bytes);
+    return at;
+}
+
+// The memory is taken whole at once, so that it never grows past the bound; pages that are never written cost nothing.
+// After a failure the room is still there, but what it holds is not kept.
+std::span<u8> ByteStore::room(size_t length) {
+    assert(length <= memoryBound_);
+    if (inMemory_ + length > memoryBound_) spill();
+    if (!memory_) memory_ = std::make_unique_for_overwrite<u8[]>(memoryBound_);
+    return {memory_.get() + inMemory_, length};
+}
+
+u64 ByteStore::keepRoom(size_t length) {
+    const u64 at = size();
+    if (status_.ok()) inMemory_ += length;
     return at;
 }
 
@@ -27,7 +40,7 @@ void ByteStore::overwrite(u64 at, std::span<const u8> bytes) {
         if (const Transfer done = scratch_.writeAt(at, bytes.first(inFile)); done.error) return fail(done.error);
         window_.clear();  // it may hold the old values
     }
-    std::ranges::copy(bytes.subspan(inFile), memory_.begin() + static_cast<ptrdiff_t>(at + inFile - spilled_));
+    std::ranges::copy(bytes.subspan(inFile), inMemory().begin() + static_cast<ptrdiff_t>(at + inFile - spilled_));
 }
 
 CondValue ByteStore::read(u64 at, std::span<u8> destination, bool forward) {
@@ -38,7 +51,7 @@ CondValue ByteStore::read(u64 at, std::span<u8> destination, bool forward) {
     if (!status_.ok()) {
         std::ranges::fill(destination, u8{0});
     } else if (!rest.empty()) {
-        std::copy_n(memory_.begin() + static_cast<ptrdiff_t>(at + inFile - spilled_), rest.size(), rest.begin());
+        std::copy_n(inMemory().begin() + static_cast<ptrdiff_t>(at + inFile - spilled_), rest.size(), rest.begin());
     }
     return status_;
 }
@@ -49,12 +62,12 @@ void ByteStore::spill(std::span<const u8> more) {
     if (!scratch_.isOpen()) {
         if (const SystemError error = scratch_.openScratch(path_temporaryDirectory())) return fail(error);
     }
-    for (const std::span<const u8> bytes : {std::span<const u8>(memory_), more}) {
+    for (const std::span<const u8> bytes : {std::span<const u8>(inMemory()), more}) {
         if (bytes.empty()) continue;
         if (const Transfer done = scratch_.writeAt(spilled_, bytes); done.error) return fail(done.error);
         spilled_ += bytes.size();
     }
-    memory_.clear();
+    inMemory_ = 0;
 }
 
 // The window reaches from the bytes on in the direction of the reads to come, as far as the file goes.
@@ -75,7 +88,7 @@ void ByteStore::readSpilled(u64 at, std::span<u8> destination, bool forward) {
 
 void ByteStore::fail(SystemError error) {
     if (status_.ok()) status_ = fs_statusFromErrno(error.number);
-    memory_.clear();
+    inMemory_ = 0;
 }
 
 }  // namespace qrx::kez

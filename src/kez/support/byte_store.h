@@ -6,6 +6,7 @@
 // writing it did.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -20,11 +21,18 @@ public:
     static constexpr size_t kReadWindow = 256 * 1024;  // or the length of a larger read
 
     explicit ByteStore(size_t memory = kDefaultMemory) : memoryBound_(memory) {}
-    ByteStore(ByteStore&&) = default;
+    ByteStore(ByteStore&&) = default;  // what is left behind is only to be assigned
     ByteStore& operator=(ByteStore&&) = default;
 
     // Answers where the bytes lie in the store.
     u64 append(std::span<const u8> bytes);
+
+    // Room in memory for as many bytes as the bound at most, behind all that the store keeps, to be filled in place and
+    // then kept with keepRoom. Until then the bytes in it are the caller's; the next call of room or append takes them.
+    std::span<u8> room(size_t length);
+
+    // Keeps the first bytes of the room, and answers where they lie, as append does.
+    u64 keepRoom(size_t length);
 
     // Gives bytes that were appended other values.
     void overwrite(u64 at, std::span<const u8> bytes);
@@ -34,18 +42,21 @@ public:
 
     // The first failure of the scratch file; after it nothing more is kept, and reads answer zeros.
     CondValue status() const { return status_; }
-    u64 size() const { return spilled_ + memory_.size(); }
+    u64 size() const { return spilled_ + inMemory_; }
 
     // What it holds in memory now.
-    size_t memoryHeld() const { return memory_.capacity() + window_.capacity(); }
+    size_t memoryHeld() const { return (memory_ ? memoryBound_ : 0) + window_.capacity(); }
 
 private:
     void spill(std::span<const u8> more = {});
     void readSpilled(u64 at, std::span<u8> destination, bool forward);
     void fail(SystemError error);
 
+    std::span<u8> inMemory() const { return {memory_.get(), inMemory_}; }
+
     size_t memoryBound_;
-    std::vector<u8> memory_;  // the bytes from `spilled_` on
+    std::unique_ptr<u8[]> memory_;  // of memoryBound_ bytes, once any are kept; the first `inMemory_` follow `spilled_`
+    size_t inMemory_ = 0;
     u64 spilled_ = 0;
     File scratch_;
     std::vector<u8> window_;  // a piece of the scratch file

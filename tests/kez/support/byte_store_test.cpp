@@ -69,6 +69,34 @@ TEST(ByteStores, MemoryNeverGrowsPastTheBoundAndAWindow) {
     }
 }
 
+// What waits in the room is kept only once it is kept, and a room taken again replaces it, also when the memory that
+// holds it has to spill first.
+TEST(ByteStores, TheRoomHoldsBytesUntilTheyAreKept) {
+    test::ScratchFolder folder;
+    const test::ScopedVariable temporary("TMPDIR", folder.path());
+    ByteStore store(16);
+    const std::vector<u8> first(10, u8{0x11});
+    const std::vector<u8> second(6, u8{0x22});
+    store.append(first);
+
+    std::ranges::fill(store.room(8), u8{0x33});
+    const std::span<u8> room = store.room(second.size());
+    EXPECT_EQ(store.size(), first.size()) << "a room keeps nothing";
+    std::ranges::copy(second, room.begin());
+    EXPECT_EQ(store.keepRoom(second.size()), first.size());
+
+    const std::span<u8> spilling = store.room(first.size());
+    std::ranges::copy(first, spilling.begin());
+    EXPECT_EQ(store.keepRoom(first.size()), first.size() + second.size());
+    std::vector<u8> all(store.size());
+    ASSERT_TRUE(store.read(0, all, true).ok());
+    std::vector<u8> expected = first;
+    expected.insert(expected.end(), second.begin(), second.end());
+    expected.insert(expected.end(), first.begin(), first.end());
+    EXPECT_EQ(all, expected);
+    EXPECT_LE(store.memoryHeld(), 16 + ByteStore::kReadWindow);
+}
+
 TEST(ByteStores, AFailedSpillIsKeptAndReadsAsZeros) {
     test::ScratchFolder folder;
     const test::ScopedVariable temporary("TMPDIR", folder.path());
