@@ -209,9 +209,10 @@ Selection withoutKeyword(const Selection& selection) {
 
 // ---- Going on ----
 
-// With the complex option a walk does not end between two parts of a complex element.
+// With the complex option a walk does not end between two parts of a complex element. It goes on behind an element
+// as the file has it, also when the element's change of size waits.
 bool mustFinishComplex(const ElementContext& element) {
-    return term_options().has(Option::Complex) && designFile_enclosingDepth(element, element.end()) > 0;
+    return term_options().has(Option::Complex) && designFile_enclosingDepth(element, element.storedEnd()) > 0;
 }
 
 CondValue stepToMatchUpTo(SearchWalk& walk, i64 last) {
