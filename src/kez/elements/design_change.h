@@ -63,7 +63,8 @@ public:
         : file_(file), reads_(reads), probe_(file), scratch_(file) {}
 
     SizeChanges::Reads reads() const { return reads_; }
-    i64 growth() const { return growth_; }
+    // How far the elements behind the changes so far move, the one that waits included.
+    i64 growth() const;
 
     // Whether the element of this number is the one that was added last.
     bool holds(u32 number) const;

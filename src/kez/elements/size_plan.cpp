@@ -80,6 +80,12 @@ CondValue settle(DesignFile& file, ElementPlace first, const PieceList& pieces, 
 
 }  // namespace
 
+// The change that waits is not passed yet, but it moves what lies behind it all the same; the walk stands at its
+// element.
+i64 SizePlan::growth() const {
+    return pending_ ? growth_ + static_cast<i64>(pending_->bytes.size()) - stop().size : growth_;
+}
+
 // Whether the element of this number is the one that was added last.
 bool SizePlan::holds(u32 number) const { return pending_ && pending_->number == number; }
 
