@@ -35,6 +35,9 @@ public:
     // Whether the user has ended the editor by a key.
     virtual bool hasEnded() const { return false; }
 
+    // Whether the user can end the editor by a key on this route at all, which a walk would then ask at each element.
+    virtual bool canEnd() const { return false; }
+
     // Whether someone types the input and so may be asked a question: elsewhere the answer would be the next line of a
     // script.
     virtual bool hasTypist() { return isDialogue(); }

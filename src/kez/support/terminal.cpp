@@ -26,8 +26,7 @@ struct Terminal {
     bool journalFailed = false;
     bool endedByKey = false;
     bool closingDown = false;
-    // Whether the route may come to end while a command runs; only then does a walk ask it at each step.
-    bool routeMayEnd = false;
+    bool routeCanEnd = false;  // as the route says, asked once
 };
 
 Terminal& terminal() {
@@ -85,6 +84,11 @@ void showLine(std::string_view line) {
     }
 }
 
+void setRoute(Terminal& term, std::unique_ptr<TermRoute> route) {
+    term.routeCanEnd = route->canEnd();
+    term.route = std::move(route);
+}
+
 }  // namespace
 
 // ---- Start and end ----
@@ -92,16 +96,18 @@ void showLine(std::string_view line) {
 void term_init(TermRequest request) {
     terminal() = {};
     std::optional<TextWindow> window = request == TermRequest::Window ? textWin_create() : std::nullopt;
-    if (window) terminal() = {.route = term_windowRoute(std::move(*window)), .routeMayEnd = true};
+    if (window) setRoute(terminal(), term_windowRoute(std::move(*window)));
 }
 
-void term_init(std::unique_ptr<TermRoute> route) { terminal() = {.route = std::move(route), .routeMayEnd = true}; }
+void term_init(std::unique_ptr<TermRoute> route) {
+    terminal() = {};
+    setRoute(terminal(), std::move(route));
+}
 
 void term_beginCloseDown() {
     Terminal& term = terminal();
     term.endedByKey = term.endedByKey || term.route->hasEnded();
-    term.route = term_consoleRoute();
-    term.routeMayEnd = false;
+    setRoute(term, term_consoleRoute());
     term.closingDown = true;
     term.options.clear(Option::Page);
     term_clearInterrupt();
@@ -126,7 +132,7 @@ void term_setInterrupt() { interrupt_set(); }
 
 bool term_interrupted() {
     // Called at each element of a walk: with no signal come and a route that cannot end, the answer is a few loads.
-    if (!interrupt_isSet() && interrupt_terminationSignal() == 0 && !terminal().routeMayEnd) return false;
+    if (!interrupt_isSet() && interrupt_terminationSignal() == 0 && !terminal().routeCanEnd) return false;
     return interrupt_isSet() || isEnding();
 }
 

@@ -81,6 +81,7 @@ public:
     }
 
     bool hasEnded() const override { return window_.ended; }
+    bool canEnd() const override { return true; }
     bool isDialogue() override { return true; }
 
 private:
