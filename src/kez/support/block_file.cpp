@@ -149,15 +149,10 @@ CondValue fs_blockPut(BlockFile& block, u64 offset, std::span<const u8> source) 
 
 CondValue fs_blockReadPast(BlockFile& block, u64 offset, std::span<u8> destination) {
     if (block.mappable != 0 && !fs_blockUnload(block).ok()) return block.file.lastStatus;
-    for (size_t done = 0; done < destination.size();) {
-        const Outcome<size_t> read = readAt(block, offset + done, destination.subspan(done));
-        if (read.status == kFs<"EOF"> || (read.ok() && read.value == 0)) {
-            std::ranges::fill(destination.subspan(done), 0);
-            break;
-        }
-        if (!read.ok()) return block.file.lastStatus = read.status;
-        done += read.value;
-    }
+    // A read stops short only at the end of the file, as when a window is loaded.
+    const Outcome<size_t> read = readAt(block, offset, destination);
+    if (!read.ok() && read.status != kFs<"EOF">) return block.file.lastStatus = read.status;
+    std::ranges::fill(destination.subspan(read.value), 0);
     return block.file.lastStatus = kFs<"SUCCESS">;
 }
 
