@@ -194,7 +194,8 @@ void Batches::add(u32 offset, PieceKind kind, u32 length, u32 written, std::span
 }
 
 void Batches::reserveFor(size_t kept) {
-    const size_t body = kept + (kept + kSector - 1) / kSector * sizeof(PieceHeader);
+    // Bytes that begin within a sector touch one sector more than they fill.
+    const size_t body = kept + ((kept + kSector - 1) / kSector + 1) * sizeof(PieceHeader);
     // A batch closes only when a piece, of no more than a sector, does not fit.
     const size_t batches = body / (kMostInBatch - sizeof(PieceHeader) - kSector) + 1;
     bytes_.reserve(bytes_.size() + body + batches * sizeof(BatchHeader));
